@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <vector>
+
+// The one per-frame heartbeat: measures monotonic time between frames, emits `frame(dt)`
+// and then runs what was deferred to the end of the frame. Tests call `step(dt)` instead
+// of starting the timer, so no test waits real time for a protocol timer.
+class FrameClock : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int INTERVAL_MS = 16;
+
+    explicit FrameClock(QObject* parent = nullptr);
+    ~FrameClock() override;
+
+    // The process-wide clock; null before one is made.
+    static FrameClock* instance();
+
+    void start();
+    void stop();
+
+    // One frame with the given elapsed seconds.
+    void step(double dt);
+
+    // Runs fn at the end of the current frame, or of the next one outside a frame.
+    void defer(std::function<void()> fn);
+
+    // Monotonic milliseconds since the clock was made (steps advance it in tests).
+    [[nodiscard]] qint64 now_ms() const { return qint64(_elapsed_s * 1000.0); }
+
+Q_SIGNALS:
+    void frame(double dt);
+
+private:
+    void on_timer();
+
+    QTimer _timer;
+    QElapsedTimer _mono;
+    qint64 _last_ns = 0;
+    double _elapsed_s = 0.0;
+    std::vector<std::function<void()>> _deferred;
+};
