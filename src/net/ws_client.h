@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// What the connection needs of a WebSocket client: binary messages, a ready state, and reads
+// that never block and are driven from the frame update. The program runs on QWebSocket;
+// tests run on a scripted fake.
+class WsClient {
+public:
+    enum class Ready { Connecting, Open, Closing, Closed };
+
+    virtual ~WsClient() = default;
+
+    // Starts connecting; false (with the platform's text in error) when the client refuses to.
+    [[nodiscard]] virtual bool open(const QString& url, QString* error) = 0;
+    // Carries out pending input and output.
+    virtual void poll() = 0;
+    [[nodiscard]] virtual Ready ready_state() const = 0;
+    [[nodiscard]] virtual bool has_message() const = 0;
+    [[nodiscard]] virtual QByteArray take_message() = 0;
+    virtual void send_binary(const QByteArray& frame) = 0;
+    virtual void close(int code) = 0;
+};
