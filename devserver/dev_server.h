@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+
+#include <google/protobuf/message.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QWebSocket;
+class QWebSocketServer;
+class Accounts;
+
+// A game server for development and tests: it speaks the client's protocol on 127.0.0.1 and
+// can be scripted (delayed, withheld or rewritten responses, pushed and malformed frames,
+// dropped and refused connections) through its C++ API or JSON lines on /ctl.
+class DevServer : public QObject {
+    Q_OBJECT
+public:
+    static constexpr quint16 DEFAULT_PORT = 8080;
+
+    struct Conn {
+        int id = 0;
+        QWebSocket* socket = nullptr;
+        quint64 user_id = 0;  // 0 until signed in
+    };
+
+    struct LogEntry {
+        qint64 n = 0;
+        int conn = 0;
+        QString dir;   // "in", "out", "raw"
+        int proto_id = -1;
+        QString name;
+        QString body;  // the decoded body as JSON, or the raw bytes in hex
+    };
+
+    using Handler = std::function<void(Conn&, const google::protobuf::Message&)>;
+
+    explicit DevServer(QObject* parent = nullptr);
+    ~DevServer() override;
+
+    // 0 picks a free port. False when the port cannot be had.
+    [[nodiscard]] bool listen(quint16 port = DEFAULT_PORT, const QString& path = QStringLiteral("/ws"));
+    [[nodiscard]] quint16 port() const;
+    [[nodiscard]] QString url() const;
+
+    // The server's clock in Unix ms, including the skew set for tests.
+    [[nodiscard]] qint64 now_ms() const;
+    void set_clock_skew_ms(qint64 ms) { _skew_ms = ms; }
+
+    // Requests of this id go to the handler; each answers through respond().
+    void handle(int req_id, Handler handler);
+    void respond(Conn& conn, int req_id, google::protobuf::Message& resp);
+    void push(int proto_id, const google::protobuf::Message& msg, int conn_id = 0);
+
+    // Test control: the next response of resp_id is held back ms, never sent, or gets ret.
+    void delay_next(int resp_id, int ms) { _scripts[resp_id].push_back({Script::Delay, ms}); }
+    void withhold_next(int resp_id) { _scripts[resp_id].push_back({Script::Withhold, 0}); }
+    void script_ret(int resp_id, int ret) { _scripts[resp_id].push_back({Script::Ret, ret}); }
+    // conn_id 0 means every game connection.
+    void send_raw(const QByteArray& frame, int conn_id = 0);
+    void send_text(const QString& text, int conn_id = 0);
+    void drop_connections();
+    void refuse_for(double seconds);
+
+    [[nodiscard]] const std::vector<LogEntry>& log() const { return _log; }
+    [[nodiscard]] QJsonArray log_json(qint64 after = 0) const;
+    void clear_log() { _log.clear(); }
+    [[nodiscard]] int connection_count() const { return int(_conns.size()); }
+
+    Accounts& accounts() { return *_accounts; }
+
+Q_SIGNALS:
+    void frame_received(int conn_id, int proto_id);
+
+private:
+    struct Script {
+        enum Kind { Delay, Withhold, Ret } kind;
+        int value;
+    };
+
+    void on_new_connection();
+    void on_frame(Conn& conn, const QByteArray& frame);
+    void on_control(QWebSocket* socket, const QString& line);
+    QJsonObject control(const QJsonObject& cmd);
+    void write(Conn& conn, int proto_id, const google::protobuf::Message& msg);
+    void record(int conn, const QString& dir, int proto_id, const QString& body);
+    std::vector<Conn*> targets(int conn_id);
+
+    std::unique_ptr<QWebSocketServer> _server;
+    QString _path;
+    std::map<int, std::unique_ptr<Conn>> _conns;
+    int _next_conn = 1;
+    std::map<int, Handler> _handlers;
+    std::map<int, std::vector<Script>> _scripts;
+    std::vector<LogEntry> _log;
+    qint64 _log_n = 0;
+    qint64 _skew_ms = 0;
+    qint64 _refuse_until_ms = 0;
+    std::unique_ptr<Accounts> _accounts;
+};

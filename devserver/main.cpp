@@ -1,0 +1,34 @@
+#include "dev_server.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QtDebug>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tessivane-devserver"));
+
+    QCommandLineParser args;
+    args.setApplicationDescription(QStringLiteral("Game server for developing and testing the client."));
+    args.addHelpOption();
+    args.addOption({QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0 picks one)."),
+                    QStringLiteral("port"), QString::number(DevServer::DEFAULT_PORT)});
+    args.addOption({QStringLiteral("path"), QStringLiteral("Path of the game endpoint."),
+                    QStringLiteral("path"), QStringLiteral("/ws")});
+    args.process(app);
+
+    DevServer server;
+    bool port_ok = false;
+    const uint port = args.value(QStringLiteral("port")).toUInt(&port_ok);
+    if (!port_ok || port > 65535 || !server.listen(quint16(port), args.value(QStringLiteral("path")))) {
+        std::fprintf(stderr, "tessivane-devserver: cannot listen on 127.0.0.1:%s\n",
+                     qPrintable(args.value(QStringLiteral("port"))));
+        return 1;
+    }
+    // The first line tells scripts where to connect; /ctl on the same port takes control lines.
+    std::printf("listening %s\n", qPrintable(server.url()));
+    std::fflush(stdout);
+    return app.exec();
+}
