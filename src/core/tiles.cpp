@@ -24,8 +24,7 @@ bool Tiles::is_valid(int code) {
     // Division truncates toward zero, so every negative code falls out here.
     const int suit = code / 10;
     const int rank = code % 10;
-    if (suit == 4)
-        return rank >= 1 && rank <= 7;
+    if (suit == 4) return rank >= 1 && rank <= 7;
     return suit >= 1 && suit <= 3 && rank >= 1 && rank <= 9;
 }
 
@@ -36,20 +35,17 @@ QSvgRenderer* Tiles::texture(int code) {
     if (it == c.images.end()) {
         const QString path = resource_path(key);
         auto image = c.loader(path);
-        if (!image)
-            qWarning("[tiles] 无法加载 %s", qUtf8Printable(path));
+        if (!image) qWarning("[tiles] 无法加载 %s", qUtf8Printable(path));
         it = c.images.emplace(key, std::move(image)).first;
     }
     return it->second.get();
 }
 
 QString Tiles::label(int code) {
-    if (code <= 0)
-        return QStringLiteral("🀫");
+    if (code <= 0) return QStringLiteral("🀫");
     const int suit = code / 10;
     const int rank = code % 10;
-    if (suit == 4 && rank >= 1 && rank <= 7)
-        return HONORS[rank].toString();
+    if (suit == 4 && rank >= 1 && rank <= 7) return HONORS[rank].toString();
     if (suit >= 1 && suit <= 3 && rank >= 1 && rank <= 9)
         return RANKS[rank].toString() + SUITS[suit].toString();
     return QStringLiteral("?");
@@ -62,8 +58,7 @@ QString Tiles::resource_path(int key) {
 
 std::unique_ptr<QSvgRenderer> Tiles::load_svg(const QString& path) {
     auto renderer = std::make_unique<QSvgRenderer>(path);
-    if (!renderer->isValid())
-        return nullptr;
+    if (!renderer->isValid()) return nullptr;
     return renderer;
 }
 

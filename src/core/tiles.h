@@ -18,9 +18,9 @@ public:
 
     // Index 0 of each table is empty so that a suit or rank indexes it directly.
     static constexpr std::array<QStringView, 4> SUITS{u"", u"万", u"筒", u"条"};
-    static constexpr std::array<QStringView, 10> RANKS{u"", u"一", u"二", u"三", u"四",
+    static constexpr std::array<QStringView, 10> RANKS{u"",   u"一", u"二", u"三", u"四",
                                                        u"五", u"六", u"七", u"八", u"九"};
-    static constexpr std::array<QStringView, 8> HONORS{u"", u"东", u"南", u"西",
+    static constexpr std::array<QStringView, 8> HONORS{u"",   u"东", u"南", u"西",
                                                        u"北", u"中", u"发", u"白"};
     // Asset names; the images are compiled in under RESOURCE_PREFIX.
     static constexpr QStringView BACK_PATH{u"assets/tiles/back_jade.svg"};

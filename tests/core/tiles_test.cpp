@@ -16,8 +16,7 @@ struct FakeArt {
     Tiles::Loader loader() {
         return [this](const QString& path) -> std::unique_ptr<QSvgRenderer> {
             loads << path;
-            if (missing.contains(path))
-                return nullptr;
+            if (missing.contains(path)) return nullptr;
             return std::make_unique<QSvgRenderer>();
         };
     }
@@ -33,8 +32,7 @@ private Q_SLOTS:
     void validity_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<bool>("valid");
-        for (int code : {11, 19, 21, 29, 31, 39, 41, 47})
-            QTest::addRow("%d", code) << code << true;
+        for (int code : {11, 19, 21, 29, 31, 39, 41, 47}) QTest::addRow("%d", code) << code << true;
         for (int code : {0, 9, 10, 20, 30, 40, 48, 49, 50, 51, 111, -1, -11, -41})
             QTest::addRow("%d", code) << code << false;
     }
@@ -46,8 +44,7 @@ private Q_SLOTS:
 
     void exactly_34_codes_are_valid() {
         int valid = 0;
-        for (int code = -100; code < 200; ++code)
-            valid += Tiles::is_valid(code) ? 1 : 0;
+        for (int code = -100; code < 200; ++code) valid += Tiles::is_valid(code) ? 1 : 0;
         QCOMPARE(valid, 34);
     }
 
@@ -79,8 +76,7 @@ private Q_SLOTS:
         Tiles::set_loader(art.loader());
         QSvgRenderer* back = Tiles::texture(0);
         QVERIFY(back);
-        for (int code : {-5, 48, 10, 0})
-            QCOMPARE(Tiles::texture(code), back);
+        for (int code : {-5, 48, 10, 0}) QCOMPARE(Tiles::texture(code), back);
         QCOMPARE(art.loads, QStringList{":/assets/tiles/back_jade.svg"});
     }
 
@@ -110,8 +106,7 @@ private Q_SLOTS:
     void the_cache_never_holds_more_than_35_images() {
         FakeArt art;
         Tiles::set_loader(art.loader());
-        for (int code = -60; code < 120; ++code)
-            (void)Tiles::texture(code);
+        for (int code = -60; code < 120; ++code) (void)Tiles::texture(code);
         QCOMPARE(art.loads.size(), 35);
         QCOMPARE(std::set<QString>(art.loads.begin(), art.loads.end()).size(), size_t(35));
     }
@@ -123,8 +118,9 @@ private Q_SLOTS:
         const QString bad = dir.filePath("bad.svg");
         QFile f(good);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'>"
-                "<rect width='4' height='4' fill='#0a0'/></svg>");
+        f.write(
+            "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'>"
+            "<rect width='4' height='4' fill='#0a0'/></svg>");
         f.close();
         QFile b(bad);
         QVERIFY(b.open(QIODevice::WriteOnly));
