@@ -108,12 +108,15 @@ QCoro::Task<MessagePtr> Net::request(int proto_id, const google::protobuf::Messa
     auto w = std::make_shared<Waiter>();
     if (_ws->ready_state() != WsClient::Ready::Open) {
         _next_frame.push_back(w);
-        co_return co_await Await{w};
+        // A named awaiter: g++ 12 mishandles temporaries that own resources in co_await.
+        Await next_frame{w};
+        co_return co_await next_frame;
     }
     w->deadline = _clock + REQUEST_TIMEOUT;
     _pending[resp_id].push_back(w);
     send(proto_id, msg);
-    MessagePtr result = co_await Await{w};
+    Await response{w};
+    MessagePtr result = co_await response;
     unlink(w, resp_id);
     co_return result;
 }

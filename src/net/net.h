@@ -68,6 +68,7 @@ public:
     void update(double dt);
 
     // Unix milliseconds of the local clock; tests fix it.
+    [[nodiscard]] qint64 local_now_ms() const { return _wall_ms(); }
     void set_wall_clock(WallClock clock) { _wall_ms = std::move(clock); }
 
 Q_SIGNALS:

@@ -79,3 +79,15 @@ inline std::shared_ptr<Outcome> start_request(Net& net, int id,
     fill(net.request(id, msg), out);
     return out;
 }
+
+// Awaits task and stores its result; done tells whether it has come.
+template <class T>
+QCoro::Task<> store(QCoro::Task<T> task, T* out, bool* done = nullptr) {
+    *out = co_await std::move(task);
+    if (done) *done = true;
+}
+
+inline QCoro::Task<> finish(QCoro::Task<> task, bool* done) {
+    co_await std::move(task);
+    *done = true;
+}

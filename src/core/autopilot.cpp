@@ -1,0 +1,83 @@
+#include "autopilot.h"
+
+#include "app_config.h"
+#include "clock.h"
+
+#include <QDir>
+#include <QGraphicsObject>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QPointer>
+#include <QtDebug>
+
+namespace {
+
+int to_int(const QString& v, int absent) { return v.isEmpty() ? absent : v.toInt(); }
+
+QGraphicsView* view_of(const QGraphicsObject* node) {
+    if (!node || !node->isVisible() || !node->scene()) return nullptr;
+    for (QGraphicsView* v : node->scene()->views())
+        if (v->isVisible()) return v;
+    return nullptr;
+}
+
+}  // namespace
+
+QString Autopilot::arg(const QString& name) {
+    const QString prefix = name + QLatin1Char('=');
+    for (const QString& a : AppConfig::user_args()) {
+        if (a == name) return QStringLiteral("1");
+        if (a.startsWith(prefix)) return a.mid(prefix.size());
+    }
+    return {};
+}
+
+int Autopilot::auto_create() { return to_int(arg(QStringLiteral("--auto-create")), 0); }
+QString Autopilot::auto_join() { return arg(QStringLiteral("--auto-join")); }
+int Autopilot::auto_tier() { return to_int(arg(QStringLiteral("--auto-tier")), -1); }
+int Autopilot::auto_roomlist() { return to_int(arg(QStringLiteral("--auto-roomlist")), -1); }
+QString Autopilot::auto_emote() { return arg(QStringLiteral("--auto-emote")); }
+QString Autopilot::auto_gm() { return arg(QStringLiteral("--auto-gm")); }
+QString Autopilot::password() { return arg(QStringLiteral("--password")); }
+QString Autopilot::shot_dir() { return arg(QStringLiteral("--shot")); }
+
+std::pair<int, QString> Autopilot::auto_create_room() {
+    const QString v = arg(QStringLiteral("--auto-create-room"));
+    const qsizetype colon = v.indexOf(QLatin1Char(':'));
+    if (colon < 0) return {to_int(v, 0), QString()};
+    return {to_int(v.left(colon), 0), v.mid(colon + 1)};
+}
+
+bool Autopilot::auto_enter_game() {
+    return auto_create() > 0 || !auto_join().isEmpty() || auto_tier() >= 0 ||
+           auto_roomlist() >= 0 || auto_create_room().first > 0;
+}
+
+bool Autopilot::has_display() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
+           QGuiApplication::platformName() != QLatin1String("minimal");
+}
+
+QCoro::Task<> Autopilot::arm(QGraphicsObject* node, QString tag, double delay) {
+    if (shot_dir().isEmpty() || !has_display() || !view_of(node)) co_return;
+    QPointer<QGraphicsObject> guard(node);
+    co_await Clock::instance().sleep(qint64(delay * 1000.0));
+    if (!guard || !view_of(guard)) co_return;
+    co_await shot(guard, std::move(tag));
+}
+
+QCoro::Task<> Autopilot::shot(QGraphicsObject* node, QString tag) {
+    const QString dir = shot_dir();
+    if (dir.isEmpty() || !has_display() || !view_of(node)) co_return;
+    QPointer<QGraphicsObject> guard(node);
+    // Let the next frame be drawn first.
+    co_await Clock::instance().sleep(16);
+    QGraphicsView* view = guard ? view_of(guard) : nullptr;
+    if (!view) co_return;
+    QDir().mkpath(dir);
+    const QString path = QStringLiteral("%1/%2-%3.png").arg(dir, tag).arg(Clock::instance().now_ms());
+    view->grab().save(path, "PNG");
+    qInfo().noquote() << QStringLiteral("[shot] %1").arg(path);
+}
