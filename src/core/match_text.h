@@ -1,0 +1,44 @@
+#pragma once
+
+#include "mahjong.pb.h"
+
+#include <QColor>
+#include <QHash>
+#include <QMap>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// What the record screens show of finished matches: ruleset names, win rate, local finish
+// time, the local player's seat entry and money result, and the colour of a result's sign.
+class MatchText {
+public:
+    MatchText() = delete;
+
+    // Minutes east of UTC, asked at every call of local_time.
+    using UtcOffsetSource = std::function<int()>;
+
+    static const QHash<QString, QString> RULESET_FALLBACK;
+
+    // The game list's name for a ruleset, else the fallback's, else the id itself.
+    [[nodiscard]] static QString ruleset_name(const QString& id,
+                                              const QMap<QString, QString>& names = {});
+    // The player's money result: the change less the platform fee.
+    [[nodiscard]] static qint64 wallet_delta(qint64 delta_micro, qint64 rake_micro);
+    // "58%", or "—" before the first match.
+    [[nodiscard]] static QString win_rate(qint64 total, qint64 wins);
+    // "YYYY-MM-DD hh:mm" of a Unix time in ms, shifted by bias_min minutes.
+    [[nodiscard]] static QString fmt_time(qint64 ms, int bias_min);
+    // fmt_time with the device's offset from UTC at this call.
+    [[nodiscard]] static QString local_time(qint64 ms);
+    // The first seat entry of the user, in the order received.
+    [[nodiscard]] static std::optional<mahjong::MatchSeatSummary> seat_of(
+        const mahjong::MatchSummary& summary, quint64 uid);
+    [[nodiscard]] static QColor sign_color(qint64 v);
+
+    // The device's current offset from UTC in minutes.
+    [[nodiscard]] static int system_utc_offset_min();
+    // For tests: replaces where the offset comes from; an empty source restores the system's.
+    static void set_utc_offset_source(UtcOffsetSource source);
+};
