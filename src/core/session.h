@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mahjong.pb.h"
+#include "session_cache.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -51,6 +52,9 @@ public:
     bool reconnecting = false;
     qint64 reconnect_since_ms = 0;
     qint64 next_retry_ms = 0;
+
+    // What screens leave for each other; sign-out leaves it alone.
+    SessionCache cache;
 
     // The room the player is in, or null.
     [[nodiscard]] const mahjong::RoomInfo* room() const { return _room.get(); }

@@ -432,6 +432,7 @@ private Q_SLOTS:
         _session->nickname = QStringLiteral("阿丽");
         _session->available_micro = 5;
         _session->vip_until_ms = 99;
+        _session->cache.set(SessionCache::REPLAY_REF, QStringLiteral("m-1"));
         drop();
         _session->sign_out(QStringLiteral("再见"));
         QCOMPARE(_session->user_id, quint64(0));
@@ -441,6 +442,7 @@ private Q_SLOTS:
         QVERIFY(!_session->reconnecting);
         QCOMPARE(_session->next_retry_ms, qint64(0));
         QCOMPARE(_toasts, QStringList{"warn:再见"});
+        QCOMPARE(_session->cache.value(SessionCache::REPLAY_REF).toString(), QStringLiteral("m-1"));
         QCOMPARE(_login_screens, 0);  // deferred to the end of the frame
         _clock->end_frame();
         QCOMPARE(_login_screens, 1);

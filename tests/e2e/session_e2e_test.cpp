@@ -1,0 +1,229 @@
+// The guest road, binding and resume against the dev server, with every log line captured.
+#include "accounts.h"
+#include "app_config.h"
+#include "cmd.h"
+#include "dev_server.h"
+#include "event_bus.h"
+#include "fake_ws.h"
+#include "guest_key.h"
+#include "guest_store.h"
+#include "manual_clock.h"
+#include "mahjong.pb.h"
+#include "net.h"
+#include "session.h"
+#include "user_files.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace mahjong;
+
+namespace {
+
+QStringList g_log;
+
+void capture(QtMsgType, const QMessageLogContext&, const QString& msg) { g_log << msg; }
+
+}  // namespace
+
+class SessionE2eTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> _dir;
+    std::unique_ptr<ManualClock> _clock;
+    std::unique_ptr<DevServer> _server;
+    std::unique_ptr<Net> _net;
+    std::unique_ptr<EventBus> _bus;
+    std::unique_ptr<Session> _session;
+    QtMessageHandler _previous = nullptr;
+
+    // Socket traffic takes real time; the clocks move 16 ms a turn.
+    bool pump(const std::function<bool()>& done, int max_ms = 8000) {
+        QElapsedTimer t;
+        t.start();
+        while (!done()) {
+            if (t.elapsed() > max_ms) return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+            _clock->advance(16);
+            _net->update(0.016);
+            _clock->end_frame();
+        }
+        return true;
+    }
+
+    template <class T>
+    int run(QCoro::Task<T> task) {
+        T ret{};
+        bool done = false;
+        auto t = store(std::move(task), &ret, &done);
+        if (!pump([&] { return done; })) return -2;
+        return int(ret);
+    }
+
+    int count_in(const QString& name) {
+        return int(std::count_if(_server->log().begin(), _server->log().end(),
+                                 [&](const auto& e) { return e.dir == "in" && e.name == name; }));
+    }
+
+    QByteArray guest_file() {
+        QFile f(GuestStore::path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private Q_SLOTS:
+    void init() {
+        _dir = std::make_unique<QTemporaryDir>();
+        UserFiles::set_data_dir_for_tests(_dir->path());
+        GuestKey::set_for_tests(std::nullopt);  // the real key path: key store or key file
+        _clock = std::make_unique<ManualClock>();
+        _server = std::make_unique<DevServer>();
+        QVERIFY(_server->listen(0));
+        AppConfig::set_args_for_tests(QStringList{"--server=" + _server->url()});
+        _net = std::make_unique<Net>();
+        _bus = std::make_unique<EventBus>();
+        _session = std::make_unique<Session>(*_net, *_bus);
+        g_log.clear();
+        _previous = qInstallMessageHandler(capture);
+    }
+    void cleanup() {
+        qInstallMessageHandler(_previous);
+        _session.reset();
+        _bus.reset();
+        _net.reset();
+        _server.reset();
+        _clock.reset();
+        AppConfig::set_args_for_tests(std::nullopt);
+        UserFiles::set_data_dir_for_tests(std::nullopt);
+        _dir.reset();
+    }
+
+    void first_guest_registers_and_is_confirmed() {
+        QCOMPARE(run(_session->guest_login()), int(SUCCESS));
+        const auto creds = GuestStore::load_creds();
+        QVERIFY(!creds.empty());
+        QVERIFY(!creds.pending);
+        QCOMPARE(_session->account, creds.account);
+        QVERIFY(_session->is_guest());
+        QVERIFY(_server->accounts().by_account(creds.account.toStdString()));
+        QCOMPARE(QString::fromStdString(_server->accounts().by_account(creds.account.toStdString())->nickname),
+                 QStringLiteral("游客") + creds.account.right(4));
+        QVERIFY(!guest_file().contains(creds.password.toUtf8()));
+        // Next time the stored guest signs in.
+        _session->sign_out();
+        QCOMPARE(run(_session->ensure_connected()), 1);
+        QCOMPARE(run(_session->guest_login()), int(SUCCESS));
+        QCOMPARE(count_in("RegisterReq"), 1);
+        QCOMPARE(count_in("LoginReq"), 1);
+    }
+
+    void pending_guest_refused_at_login_registers_again() {
+        QVERIFY(GuestStore::save_creds("guest_abcdefghijkm", "pqrstuvwxyz23456789abcde", true));
+        QCOMPARE(run(_session->ensure_connected()), 1);
+        QCOMPARE(run(_session->guest_login()), int(SUCCESS));
+        QCOMPARE(count_in("LoginReq"), 1);
+        QCOMPARE(count_in("RegisterReq"), 1);
+        QVERIFY(_server->accounts().by_account("guest_abcdefghijkm"));
+        QVERIFY(!GuestStore::load_creds().pending);
+    }
+
+    void confirmed_guest_refused_at_login_is_left_alone() {
+        QVERIFY(GuestStore::save_creds("guest_abcdefghijkm", "pqrstuvwxyz23456789abcde", false));
+        const QByteArray before = guest_file();
+        QCOMPARE(run(_session->ensure_connected()), 1);
+        QCOMPARE(run(_session->guest_login()), int(LOGIN_FAILED));
+        QCOMPARE(count_in("RegisterReq"), 0);
+        QCOMPARE(guest_file(), before);
+    }
+
+    void two_taken_names_give_exactly_two_registrations() {
+        _server->script_ret(Cmd::REGISTER_RESP, ACCOUNT_TAKEN);
+        _server->script_ret(Cmd::REGISTER_RESP, ACCOUNT_TAKEN);
+        QCOMPARE(run(_session->guest_login()), int(ACCOUNT_TAKEN));
+        QCOMPARE(count_in("RegisterReq"), 2);
+        QVERIFY(GuestStore::load_creds().pending);  // the second try stays, pending
+    }
+
+    void new_guest_backs_up_the_old_file_even_when_unusable() {
+        QFile f(GuestStore::path());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[guest]\naccount=alice\npassword=x\n");
+        f.close();
+        QCOMPARE(run(_session->guest_login()), int(SUCCESS));
+        QCOMPARE(QDir(_dir->path()).entryList({"guest-*.bak"}, QDir::Files).size(), 1);
+    }
+
+    void plain_text_guest_file_signs_in() {
+        _server->accounts().add("guest_plainplain12", "plainpassword99");
+        QSettings s(GuestStore::path(), QSettings::IniFormat);
+        s.setValue("guest/account", "guest_plainplain12");
+        s.setValue("guest/password", "plainpassword99");
+        s.sync();
+        QCOMPARE(run(_session->ensure_connected()), 1);
+        QCOMPARE(run(_session->guest_login()), int(SUCCESS));
+        QVERIFY(!guest_file().contains("plainpassword99"));
+    }
+
+    void binding_forgets_the_guest_and_keeps_other_settings() {
+        QVERIFY(UserFiles::set_setting("audio/sfx", false));
+        QVERIFY(UserFiles::set_setting("guide/table_matches", 3));
+        QCOMPARE(run(_session->guest_login()), int(SUCCESS));
+        QCOMPARE(run(_session->bind_account("carol_9", "newpass123")), int(SUCCESS));
+        QCOMPARE(_session->account, QStringLiteral("carol_9"));
+        QVERIFY(!_session->is_guest());
+        QVERIFY(!GuestStore::exists());
+        QCOMPARE(UserFiles::setting("login/account").toString(), QStringLiteral("carol_9"));
+        QCOMPARE(UserFiles::setting("audio/sfx").toBool(), false);
+        QCOMPARE(UserFiles::setting("guide/table_matches").toInt(), 3);
+        // A second binding finds no guest credentials and sends nothing.
+        const int binds = count_in("BindAccountReq");
+        QCOMPARE(run(_session->bind_account("dave_9", "newpass123")), int(ILLEGAL_OPERATE));
+        QCOMPARE(count_in("BindAccountReq"), binds);
+    }
+
+    void drop_and_resume_by_token() {
+        _server->accounts().add("alice", "secret1");
+        QCOMPARE(run(_session->ensure_connected()), 1);
+        QCOMPARE(run(_session->login("alice", "secret1")), int(SUCCESS));
+        bool resumed = false;
+        connect(_bus.get(), &EventBus::resumed, this, [&] { resumed = true; });
+        _server->drop_connections();
+        QVERIFY(pump([&] { return _session->reconnecting; }));
+        QVERIFY(pump([&] { return resumed; }));
+        QVERIFY(!_session->reconnecting);
+        QCOMPARE(_net->state(), int(Net::CONNECTED));
+    }
+
+    // Run last of all: every line logged by the tests above and here carries no secret.
+    void no_secret_in_any_log_line() {
+        _server->accounts().add("alice", "secret1");
+        QCOMPARE(run(_session->ensure_connected()), 1);
+        QCOMPARE(run(_session->login("alice", "secret1")), int(SUCCESS));
+        _server->drop_connections();
+        bool resumed = false;
+        connect(_bus.get(), &EventBus::resumed, this, [&] { resumed = true; });
+        QVERIFY(pump([&] { return resumed; }));
+        const QString token = _session->token;
+        _session->sign_out();
+        QCOMPARE(run(_session->ensure_connected()), 1);
+        QCOMPARE(run(_session->guest_login()), int(SUCCESS));
+        const auto creds = GuestStore::load_creds();
+        QVERIFY(!g_log.isEmpty());
+        QFile keyfile(UserFiles::path("guest.key"));
+        const QByteArray key = keyfile.open(QIODevice::ReadOnly) ? keyfile.readAll() : QByteArray();
+        for (const QString& line : g_log) {
+            QVERIFY2(!line.contains("secret1"), qPrintable(line));
+            QVERIFY2(!line.contains(token), qPrintable(line));
+            QVERIFY2(!line.contains(creds.password), qPrintable(line));
+            if (!key.isEmpty()) {
+                QVERIFY2(!line.contains(QString::fromLatin1(key.toHex())), qPrintable(line));
+                QVERIFY2(!line.contains(QString::fromLatin1(key.toBase64())), qPrintable(line));
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(SessionE2eTest)
+#include "session_e2e_test.moc"
