@@ -1,0 +1,75 @@
+#include "backdrop.h"
+
+#include "blur.h"
+
+#include <QGraphicsScene>
+#include <QPainter>
+
+#include <cmath>
+
+Backdrop::Backdrop(qreal dim, QGraphicsItem* parent) : Control(parent), _dim(dim) {
+    setObjectName(QStringLiteral("Backdrop"));
+    set_mouse_filter(MouseFilter::STOP);
+    set_fill_parent(true);
+}
+
+void Backdrop::set_dim(qreal dim) {
+    _dim = dim;
+    update();
+}
+
+QVariant Backdrop::itemChange(GraphicsItemChange change, const QVariant& value) {
+    if ((change == ItemSceneHasChanged && scene()) || (change == ItemVisibleHasChanged && value.toBool()))
+        queue_refresh();
+    return Control::itemChange(change, value);
+}
+
+void Backdrop::resizeEvent(QGraphicsSceneResizeEvent* event) {
+    Control::resizeEvent(event);
+    queue_refresh();
+}
+
+void Backdrop::queue_refresh() {
+    // Never render the scene from inside its own item changes or painting.
+    if (_queued) return;
+    _queued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        _queued = false;
+        refresh();
+    }, Qt::QueuedConnection);
+}
+
+void Backdrop::refresh() {
+    QGraphicsScene* s = scene();
+    if (!s || size().isEmpty() || !isVisible()) return;
+    // Hide the dialog that holds the backdrop (or the backdrop alone) while the
+    // scene below is drawn; opacity keeps focus and hover as they are.
+    QGraphicsItem* cover = parentItem() ? parentItem() : this;
+    const qreal before = cover->opacity();
+    cover->setOpacity(0);
+    const QRectF source = sceneBoundingRect();
+    QImage img(std::max(1, int(std::lround(source.width() * SNAPSHOT_SCALE))),
+               std::max(1, int(std::lround(source.height() * SNAPSHOT_SCALE))), QImage::Format_ARGB32_Premultiplied);
+    img.fill(s->backgroundBrush().color());
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        s->render(&p, QRectF(img.rect()), source, Qt::IgnoreAspectRatio);
+    }
+    cover->setOpacity(before);
+    Blur::blur(img, BLUR_RADIUS);
+    _snapshot = img;
+    update();
+}
+
+void Backdrop::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+    if (!_snapshot.isNull()) {
+        painter->save();
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->drawImage(rect(), _snapshot);
+        painter->restore();
+    }
+    QColor shade = Qt::black;
+    shade.setAlphaF(std::clamp(_dim, 0.0, 1.0));
+    painter->fillRect(rect(), tinted(shade, effective_tint()));
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "control.h"
+
+#include <QImage>
+
+// Fills its parent with a blurred snapshot of what lies below, darkened by dim,
+// and stops every press. A dialog or mask puts it first among its children.
+class Backdrop : public Control {
+    Q_OBJECT
+public:
+    enum { Type = ItemType::BACKDROP };
+    [[nodiscard]] int type() const override { return Type; }
+
+    // The snapshot is taken at this fraction of the scene's pixels; the blur hides it.
+    static constexpr qreal SNAPSHOT_SCALE = 0.25;
+    static constexpr int BLUR_RADIUS = 6;
+
+    explicit Backdrop(qreal dim, QGraphicsItem* parent = nullptr);
+
+    void set_dim(qreal dim);
+    [[nodiscard]] qreal dim() const { return _dim; }
+    // Takes the snapshot again; it is taken by itself when the backdrop is shown or resized.
+    void refresh();
+    [[nodiscard]] bool has_snapshot() const { return !_snapshot.isNull(); }
+
+    [[nodiscard]] QString theme_kind() const override { return QStringLiteral("Backdrop"); }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+    void resizeEvent(QGraphicsSceneResizeEvent* event) override;
+
+private:
+    void queue_refresh();
+
+    qreal _dim;
+    QImage _snapshot;
+    bool _queued = false;
+};

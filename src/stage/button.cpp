@@ -1,0 +1,242 @@
+#include "button.h"
+
+#include "texture_cache.h"
+
+#include <QGraphicsSceneMouseEvent>
+#include <QKeyEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+const QString NORMAL = QStringLiteral("normal");
+
+}  // namespace
+
+Button::Button(const QString& text, QGraphicsItem* parent) : Control(parent), _text(text) {
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void Button::set_text(const QString& text) {
+    if (_text == text) return;
+    _text = text;
+    updateGeometry();
+    update();
+}
+
+void Button::set_icon(const QString& path) {
+    _icon = path;
+    updateGeometry();
+    update();
+}
+
+void Button::set_disabled(bool on) {
+    if (_disabled == on) return;
+    _disabled = on;
+    if (on) {
+        _held = false;
+        if (hasFocus()) clearFocus();
+    }
+    setFocusPolicy(on || !_focusable ? Qt::NoFocus : Qt::StrongFocus);
+    update();
+}
+
+void Button::set_pressed(bool on) {
+    if (_on == on) return;
+    _on = on;
+    update();
+    Q_EMIT toggled(on);
+}
+
+void Button::set_focusable(bool on) {
+    _focusable = on;
+    setFocusPolicy(on && !_disabled ? Qt::StrongFocus : Qt::NoFocus);
+    if (!on && hasFocus()) clearFocus();
+}
+
+Button::DrawState Button::draw_state() const {
+    if (_disabled) return DrawState::DISABLED;
+    if (!_held && _hovered) return _on ? DrawState::HOVER_PRESSED : DrawState::HOVER;
+    // While held, a toggle that is on shows what a release would give: off.
+    bool pressing = _on;
+    if (_held) pressing = _on ? !_held_inside : _held_inside;
+    return pressing ? DrawState::PRESSED : DrawState::NORMAL;
+}
+
+StyleBox Button::current_style() const {
+    switch (draw_state()) {
+    case DrawState::DISABLED: return theme_style(QStringLiteral("disabled"));
+    case DrawState::HOVER: return theme_style(QStringLiteral("hover"));
+    case DrawState::PRESSED: return theme_style(QStringLiteral("pressed"));
+    case DrawState::HOVER_PRESSED:
+        return theme_style(QStringLiteral("hover_pressed"), theme_style(QStringLiteral("pressed")));
+    case DrawState::NORMAL: break;
+    }
+    return theme_style(NORMAL);
+}
+
+QColor Button::current_text_color() const {
+    const QColor base = theme_color(QStringLiteral("font_color"));
+    switch (draw_state()) {
+    case DrawState::DISABLED: return theme_color(QStringLiteral("font_disabled_color"), base);
+    case DrawState::HOVER: return theme_color(QStringLiteral("font_hover_color"), base);
+    case DrawState::PRESSED: return theme_color(QStringLiteral("font_pressed_color"), base);
+    case DrawState::HOVER_PRESSED:
+        return theme_color(QStringLiteral("font_hover_pressed_color"),
+                           theme_color(QStringLiteral("font_pressed_color"), base));
+    case DrawState::NORMAL: break;
+    }
+    return focus_shown() ? theme_color(QStringLiteral("font_focus_color"), base) : base;
+}
+
+QString Button::icon_path() const { return _icon.isEmpty() ? theme_icon(QStringLiteral("icon")) : _icon; }
+
+QSizeF Button::icon_size() const {
+    const QString path = icon_path();
+    if (path.isEmpty()) return {};
+    QSizeF s = TextureCache::natural_size(path);
+    if (s.isEmpty()) s = QSizeF(24, 24);  // the placeholder's size
+    const int max_w = theme_constant(QStringLiteral("icon_max_width"), 0);
+    if (max_w > 0 && s.width() > max_w) s = QSizeF(max_w, s.height() * max_w / s.width());
+    return s;
+}
+
+void Button::on_theme_changed() {
+    prepareGeometryChange();
+    Control::on_theme_changed();
+}
+
+QSizeF Button::sizeHint(Qt::SizeHint which, const QSizeF& constraint) const {
+    if (which != Qt::MinimumSize && which != Qt::PreferredSize) return QGraphicsWidget::sizeHint(which, constraint);
+    const QFont font = theme_font();
+    const int outline = theme_constant(QStringLiteral("outline_size"), 0);
+    QSizeF content = _text.isEmpty() ? QSizeF() : TextDraw::size(TextDraw::lines(_text, font), font, outline);
+    const QSizeF icon = icon_size();
+    if (!icon.isEmpty()) {
+        const qreal gap = _text.isEmpty() ? 0 : theme_constant(QStringLiteral("h_separation"), 4);
+        content = QSizeF(content.width() + gap + icon.width(), std::max(content.height(), icon.height()));
+    }
+    return content + theme_style(NORMAL).minimum_size();
+}
+
+QRectF Button::boundingRect() const {
+    QMarginsF reach;
+    for (const char* s : {"normal", "hover", "pressed", "disabled"}) {
+        const QMarginsF m = theme_style(QString::fromLatin1(s)).paint_overhang();
+        reach = QMarginsF(std::max(reach.left(), m.left()), std::max(reach.top(), m.top()),
+                          std::max(reach.right(), m.right()), std::max(reach.bottom(), m.bottom()));
+    }
+    const qreal outline = theme_constant(QStringLiteral("outline_size"), 0) + 2;
+    return rect().marginsAdded(reach).adjusted(-outline, -outline, outline, outline);
+}
+
+void Button::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+    const StyleBox box = current_style();
+    paint_style(painter, box, rect());
+    const QRectF content = box.content_rect(rect());
+
+    const QFont font = theme_font();
+    TextLook look;
+    look.color = current_text_color();
+    look.outline_color = theme_color(QStringLiteral("font_outline_color"), QColor(Qt::transparent));
+    look.outline_size = theme_constant(QStringLiteral("outline_size"), 0);
+    const QStringList lines = _text.isEmpty() ? QStringList() : TextDraw::lines(_text, font);
+    const QSizeF text = lines.isEmpty() ? QSizeF() : TextDraw::size(lines, font, look.outline_size);
+
+    const QSizeF icon = icon_size();
+    const qreal gap = icon.isEmpty() || lines.isEmpty() ? 0 : theme_constant(QStringLiteral("h_separation"), 4);
+    const qreal total_w = icon.width() + gap + text.width();
+    qreal x = content.left() + (content.width() - total_w) / 2;
+    if (!icon.isEmpty()) {
+        const qreal scale = std::sqrt(std::abs(painter->deviceTransform().determinant()));
+        const QSize px(std::max(1, int(std::lround(icon.width() * scale))),
+                       std::max(1, int(std::lround(icon.height() * scale))));
+        const QRectF at(x, content.top() + (content.height() - icon.height()) / 2, icon.width(), icon.height());
+        painter->save();
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->setOpacity(painter->opacity() * (_disabled ? 0.5 : 1.0));
+        painter->drawPixmap(at, TextureCache::pixmap(icon_path(), px), QRectF());
+        painter->restore();
+        x += icon.width() + gap;
+    }
+    if (!lines.isEmpty()) {
+        const QRectF text_rect(x + look.outline_size / 2.0, content.top(), text.width() - look.outline_size,
+                               content.height());
+        TextDraw::draw(painter, text_rect, lines, font, look, Qt::AlignHCenter | Qt::AlignVCenter, effective_tint());
+    }
+    if (focus_shown()) paint_style(painter, theme_style(QStringLiteral("focus"), StyleBox::empty()), rect());
+}
+
+void Button::mousePressEvent(QGraphicsSceneMouseEvent* event) {
+    if (_disabled || event->button() != Qt::LeftButton) {
+        Control::mousePressEvent(event);
+        return;
+    }
+    _held = true;
+    _held_inside = true;
+    update();
+    Q_EMIT button_down();
+    event->accept();
+}
+
+void Button::mouseMoveEvent(QGraphicsSceneMouseEvent* event) {
+    if (!_held) return;
+    const bool inside = rect().contains(event->pos());
+    if (inside != _held_inside) {
+        _held_inside = inside;
+        update();
+    }
+}
+
+void Button::mouseReleaseEvent(QGraphicsSceneMouseEvent* event) {
+    if (!_held || event->button() != Qt::LeftButton) return;
+    const bool inside = rect().contains(event->pos());
+    _held = false;
+    _held_inside = false;
+    _hovered = inside;
+    update();
+    Q_EMIT button_up();
+    if (inside) activate();
+}
+
+void Button::activate() {
+    if (_toggle_mode) set_pressed(!_on);
+    Q_EMIT clicked();
+}
+
+void Button::hoverEnterEvent(QGraphicsSceneHoverEvent* event) {
+    _hovered = true;
+    update();
+    Control::hoverEnterEvent(event);
+}
+
+void Button::hoverLeaveEvent(QGraphicsSceneHoverEvent* event) {
+    _hovered = false;
+    update();
+    Control::hoverLeaveEvent(event);
+}
+
+void Button::keyPressEvent(QKeyEvent* event) {
+    const int k = event->key();
+    if (!_disabled && (k == Qt::Key_Space || k == Qt::Key_Return || k == Qt::Key_Enter)) {
+        activate();
+        event->accept();
+        return;
+    }
+    Control::keyPressEvent(event);
+}
+
+void Button::focusInEvent(QFocusEvent* event) {
+    // A ring after a click is noise; it helps only someone moving by keyboard.
+    _focus_visible = event->reason() != Qt::MouseFocusReason;
+    update();
+    Control::focusInEvent(event);
+}
+
+void Button::focusOutEvent(QFocusEvent* event) {
+    _focus_visible = false;
+    update();
+    Control::focusOutEvent(event);
+}

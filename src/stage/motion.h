@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QEasingCurve>
+
+// One motion: how long, and how it eases.
+struct MotionSpec {
+    double seconds;
+    QEasingCurve::Type easing;
+};
+
+// Every duration and easing of the stage's motion lives here, with the one switch
+// that scales or disables all of it (for tests and for players who want less motion).
+class Motion {
+public:
+    // Small effects of controls.
+    static constexpr MotionSpec PRESS{0.08, QEasingCurve::OutQuad};        // press scale of a button
+    static constexpr MotionSpec SHAKE_STEP{0.05, QEasingCurve::Linear};    // one leg of a refusal shake
+    static constexpr MotionSpec LIFT_UP{0.12, QEasingCurve::OutCubic};     // hover lift of a card
+    static constexpr MotionSpec LIFT_DOWN{0.15, QEasingCurve::OutCubic};   // the card settling back
+    static constexpr MotionSpec FADE_IN{0.15, QEasingCurve::OutQuad};      // a screen fading in
+
+    // 1 is normal, 2 twice as slow, 0 turns motion off: tweens jump to their end.
+    static void set_scale(double scale);
+    [[nodiscard]] static double scale();
+    [[nodiscard]] static bool enabled() { return scale() > 0; }
+
+    // The motion's duration under the switch, divided by a caller's speed factor.
+    [[nodiscard]] static int duration_ms(const MotionSpec& motion, double speed = 1.0);
+};

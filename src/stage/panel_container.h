@@ -1,0 +1,29 @@
+#pragma once
+
+#include "control.h"
+
+#include <QGraphicsLinearLayout>
+
+// A themed panel (style "panel", e.g. the variant Card) around a column of content
+// inset by the panel's inner margins.
+class PanelContainer : public Control {
+    Q_OBJECT
+public:
+    enum { Type = ItemType::PANEL_CONTAINER };
+    [[nodiscard]] int type() const override { return Type; }
+
+    explicit PanelContainer(QGraphicsItem* parent = nullptr);
+
+    void add(QGraphicsWidget* item, int stretch = 0, Qt::Alignment align = Qt::AlignCenter);
+    void set_spacing(qreal spacing) { _layout->setSpacing(spacing); }
+
+    [[nodiscard]] QString theme_kind() const override { return QStringLiteral("PanelContainer"); }
+    [[nodiscard]] QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+protected:
+    void on_theme_changed() override;
+
+private:
+    QGraphicsLinearLayout* _layout;
+};

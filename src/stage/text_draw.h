@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+class QPainter;
+
+// How a text is drawn: fill, outline (a stroke of the given width centred on the
+// glyph edges) and a drop shadow.
+struct TextLook {
+    QColor color;
+    QColor outline_color = Qt::transparent;
+    int outline_size = 0;
+    QColor shadow_color = Qt::transparent;
+    QPointF shadow_offset{1, 1};
+};
+
+namespace TextDraw {
+
+// The text broken into lines at line feeds and, when wrap_width > 0, where it no
+// longer fits (Chinese breaks between any two characters).
+[[nodiscard]] QStringList lines(const QString& text, const QFont& font, qreal wrap_width = 0);
+// The size the lines need, with room for the outline on every side.
+[[nodiscard]] QSizeF size(const QStringList& lines, const QFont& font, int outline_size);
+// Draws the lines inside rect with the given alignment; tint multiplies the colours.
+void draw(QPainter* painter, const QRectF& rect, const QStringList& lines, const QFont& font, const TextLook& look,
+          Qt::Alignment align, const QColor& tint = Qt::white);
+
+}  // namespace TextDraw

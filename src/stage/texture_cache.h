@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+
+// Loads images by asset path (packaged resources first, then the file) and keeps
+// them for the life of the process. SVGs are rendered at the pixel size asked for.
+// A path that does not load gives a visible placeholder and one warning.
+namespace TextureCache {
+
+// The image at its own size, or at px_size when one is given.
+[[nodiscard]] QPixmap pixmap(const QString& path, const QSize& px_size = {});
+// The image's own size in pixels; invalid when it does not load.
+[[nodiscard]] QSize natural_size(const QString& path);
+[[nodiscard]] bool loads(const QString& path);
+[[nodiscard]] QPixmap placeholder(const QSize& px_size);
+
+}  // namespace TextureCache

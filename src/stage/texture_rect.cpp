@@ -1,0 +1,61 @@
+#include "texture_rect.h"
+
+#include "texture_cache.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+TextureRect::TextureRect(const QString& path, QGraphicsItem* parent) : Control(parent), _path(path) {
+    set_mouse_filter(MouseFilter::PASS);
+}
+
+void TextureRect::set_path(const QString& path) {
+    _path = path;
+    updateGeometry();
+    update();
+}
+
+void TextureRect::set_stretch(Stretch s) {
+    _stretch = s;
+    update();
+}
+
+QSizeF TextureRect::sizeHint(Qt::SizeHint which, const QSizeF& constraint) const {
+    if (which == Qt::PreferredSize) {
+        const QSize s = TextureCache::natural_size(_path);
+        if (s.isValid()) return s;
+    }
+    return QGraphicsWidget::sizeHint(which, constraint);
+}
+
+QRectF TextureRect::image_rect() const {
+    const QSizeF natural = TextureCache::natural_size(_path);
+    if (_stretch == Stretch::SCALE || natural.isEmpty()) return rect();
+    QSizeF s = natural.scaled(size(), _stretch == Stretch::KEEP_ASPECT_COVERED ? Qt::KeepAspectRatioByExpanding
+                                                                               : Qt::KeepAspectRatio);
+    return QRectF(QPointF((size().width() - s.width()) / 2, (size().height() - s.height()) / 2), s);
+}
+
+void TextureRect::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+    if (_path.isEmpty()) return;
+    const QRectF target = image_rect();
+    const qreal scale = std::sqrt(std::abs(painter->deviceTransform().determinant()));
+    const QSize px(std::max(1, int(std::lround(target.width() * scale))),
+                   std::max(1, int(std::lround(target.height() * scale))));
+    QPixmap pm = TextureCache::pixmap(_path, px);
+    const QColor tint = effective_tint();
+    if (tint != QColor(Qt::white)) {
+        // Multiply the picture by the tint, keeping its own alpha.
+        QPainter p(&pm);
+        p.setCompositionMode(QPainter::CompositionMode_Multiply);
+        p.fillRect(pm.rect(), tint);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        p.drawPixmap(0, 0, TextureCache::pixmap(_path, px));
+    }
+    painter->save();
+    if (_stretch == Stretch::KEEP_ASPECT_COVERED) painter->setClipRect(rect(), Qt::IntersectClip);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawPixmap(target, pm, QRectF(pm.rect()));
+    painter->restore();
+}

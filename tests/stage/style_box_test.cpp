@@ -1,0 +1,79 @@
+#include "style_box.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+class StyleBoxTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void radius_is_clamped_to_half_the_shorter_side_data() {
+        QTest::addColumn<int>("radius");
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<qreal>("drawn");
+        QTest::newRow("fits") << 12 << QSizeF(200, 40) << 12.0;
+        QTest::newRow("pill 999 on a wide box") << 999 << QSizeF(200, 40) << 20.0;
+        QTest::newRow("pill 999 on a tall box") << 999 << QSizeF(30, 300) << 15.0;
+        QTest::newRow("exactly half") << 20 << QSizeF(100, 40) << 20.0;
+        QTest::newRow("one over half") << 21 << QSizeF(100, 40) << 20.0;
+        QTest::newRow("odd size") << 999 << QSizeF(45, 45) << 22.5;
+        QTest::newRow("empty box") << 12 << QSizeF(0, 40) << 0.0;
+        QTest::newRow("negative radius") << -5 << QSizeF(100, 40) << 0.0;
+    }
+    void radius_is_clamped_to_half_the_shorter_side() {
+        QFETCH(int, radius);
+        QFETCH(QSizeF, size);
+        QFETCH(qreal, drawn);
+        StyleBox box = StyleBox::flat(Qt::red, radius, {});
+        for (int c = 0; c < 4; ++c) QCOMPARE(box.effective_radius(StyleBox::Corner(c), size), drawn);
+    }
+
+    // A fully rounded box is a pill: its ends are half circles, so the far corners
+    // stay clear and the middle of each end is filled.
+    void pill_paints_round_ends() {
+        QImage img(200, 40, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        {
+            QPainter p(&img);
+            StyleBox::flat(Qt::red, 999, {}).paint(&p, QRectF(0, 0, 200, 40));
+        }
+        QCOMPARE(qAlpha(img.pixel(1, 1)), 0);
+        QCOMPARE(qAlpha(img.pixel(198, 38)), 0);
+        QCOMPARE(img.pixelColor(1, 20).red(), 255);
+        QCOMPARE(img.pixelColor(100, 1).red(), 255);
+    }
+
+    // A translucent fill over a border must not let the border colour show through.
+    void border_is_a_ring_under_a_translucent_fill() {
+        QImage img(100, 60, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        {
+            QPainter p(&img);
+            StyleBox box = StyleBox::flat(QColor(0, 0, 255, 40), 12, {});
+            box.set_border(Qt::black, 2);
+            box.paint(&p, QRectF(0, 0, 100, 60));
+        }
+        const QColor centre = img.pixelColor(50, 30);
+        QVERIFY2(centre.red() > 200 && centre.green() > 200, qPrintable(centre.name()));
+        QCOMPARE(img.pixelColor(50, 0).red(), 0);
+    }
+
+    void shadow_reaches_past_the_box() {
+        StyleBox box = StyleBox::flat(Qt::white, 12, {});
+        box.shadow_color = QColor(0, 0, 0, 90);
+        box.shadow_size = 12;
+        box.shadow_offset = QPointF(0, 4);
+        QCOMPARE(box.paint_overhang(), QMarginsF(12, 8, 12, 16));
+        QImage img(160, 120, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        {
+            QPainter p(&img);
+            box.paint(&p, QRectF(30, 30, 100, 50));
+        }
+        QVERIFY(qAlpha(img.pixel(80, 86)) > 0);   // below the box: shadow
+        QCOMPARE(qAlpha(img.pixel(80, 110)), 0);  // beyond its reach: nothing
+    }
+};
+
+QTEST_MAIN(StyleBoxTest)
+#include "style_box_test.moc"
