@@ -1,24 +1,11 @@
 #include "match_text.h"
 
+#include "local_time.h"
 #include "palette.h"
 
-#include <QDate>
-#include <QDateTime>
 
 #include <cmath>
 #include <limits>
-
-namespace {
-
-constexpr qint64 SECS_PER_DAY = 86'400;
-constexpr qint64 UNIX_EPOCH_JULIAN_DAY = 2'440'588;
-
-MatchText::UtcOffsetSource& offset_source() {
-    static MatchText::UtcOffsetSource source = &MatchText::system_utc_offset_min;
-    return source;
-}
-
-}  // namespace
 
 const QHash<QString, QString> MatchText::RULESET_FALLBACK{
     {QStringLiteral("wenshan_fanji"), QStringLiteral("文山翻小鸡")},
@@ -46,20 +33,13 @@ QString MatchText::win_rate(qint64 total, qint64 wins) {
 }
 
 QString MatchText::fmt_time(qint64 ms, int bias_min) {
-    qint64 secs = ms / 1000 + qint64(bias_min) * 60;
-    qint64 days = secs / SECS_PER_DAY;
-    secs %= SECS_PER_DAY;
-    if (secs < 0) {
-        secs += SECS_PER_DAY;
-        --days;
-    }
-    const QDate date = QDate::fromJulianDay(days + UNIX_EPOCH_JULIAN_DAY);
-    return QString::asprintf("%d-%02d-%02d %02d:%02d", date.year(), date.month(), date.day(),
-                             int(secs / 3600), int(secs % 3600 / 60));
+    const LocalTime::Fields t = LocalTime::split(ms, bias_min);
+    return QString::asprintf("%lld-%02d-%02d %02d:%02d", (long long)t.year, t.month, t.day, t.hour,
+                             t.minute);
 }
 
 QString MatchText::local_time(qint64 ms) {
-    return fmt_time(ms, offset_source()());
+    return fmt_time(ms, LocalTime::utc_offset_min());
 }
 
 std::optional<mahjong::MatchSeatSummary> MatchText::seat_of(const mahjong::MatchSummary& summary,
@@ -73,12 +53,4 @@ QColor MatchText::sign_color(qint64 v) {
     if (v > 0) return Palette::GREEN;
     if (v < 0) return Palette::RED;
     return Palette::IVORY_DIM;
-}
-
-int MatchText::system_utc_offset_min() {
-    return QDateTime::currentDateTime().offsetFromUtc() / 60;
-}
-
-void MatchText::set_utc_offset_source(UtcOffsetSource source) {
-    offset_source() = source ? std::move(source) : UtcOffsetSource(&MatchText::system_utc_offset_min);
 }

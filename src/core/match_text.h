@@ -7,7 +7,6 @@
 #include <QMap>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 // What the record screens show of finished matches: ruleset names, win rate, local finish
@@ -17,7 +16,6 @@ public:
     MatchText() = delete;
 
     // Minutes east of UTC, asked at every call of local_time.
-    using UtcOffsetSource = std::function<int()>;
 
     static const QHash<QString, QString> RULESET_FALLBACK;
 
@@ -37,8 +35,4 @@ public:
         const mahjong::MatchSummary& summary, quint64 uid);
     [[nodiscard]] static QColor sign_color(qint64 v);
 
-    // The device's current offset from UTC in minutes.
-    [[nodiscard]] static int system_utc_offset_min();
-    // For tests: replaces where the offset comes from; an empty source restores the system's.
-    static void set_utc_offset_source(UtcOffsetSource source);
 };

@@ -86,20 +86,7 @@ QCoro::Task<int> Session::login(QString acct, QString password) {
     req.set_account(acct.toStdString());
     req.set_password(password.toStdString());
     fill_client_info(req);
-    const std::weak_ptr<int> alive = _life;
-    auto resp = message_cast<RespLogin>(co_await _net.request(Cmd::LOGIN_REQ, &req));
-    if (alive.expired()) co_return SYSTEM_ERROR;
-    if (!resp) {
-        _net.disconnect_from_server();
-        co_return SYSTEM_ERROR;
-    }
-    if (resp->ret() == SUCCESS) {
-        account = acct;
-        on_authed(resp->user_id(), resp->token(), resp->server_time_ms());
-    } else {
-        _net.disconnect_from_server();
-    }
-    co_return resp->ret();
+    co_return co_await authenticate<RespLogin>(Cmd::LOGIN_REQ, &req, acct);
 }
 
 QCoro::Task<int> Session::register_account(QString acct, QString password, QString nick) {
@@ -108,8 +95,13 @@ QCoro::Task<int> Session::register_account(QString acct, QString password, QStri
     req.set_password(password.toStdString());
     req.set_nickname(nick.toStdString());
     fill_client_info(req);
+    co_return co_await authenticate<RespRegister>(Cmd::REGISTER_REQ, &req, acct);
+}
+
+template <class Resp>
+QCoro::Task<int> Session::authenticate(int req_id, const google::protobuf::Message* req, QString acct) {
     const std::weak_ptr<int> alive = _life;
-    auto resp = message_cast<RespRegister>(co_await _net.request(Cmd::REGISTER_REQ, &req));
+    auto resp = message_cast<Resp>(co_await _net.request(req_id, req));
     if (alive.expired()) co_return SYSTEM_ERROR;
     if (!resp) {
         _net.disconnect_from_server();
@@ -118,7 +110,7 @@ QCoro::Task<int> Session::register_account(QString acct, QString password, QStri
     if (resp->ret() == SUCCESS) {
         account = acct;
         on_authed(resp->user_id(), resp->token(), resp->server_time_ms());
-    } else if (resp->ret() != ACCOUNT_TAKEN) {
+    } else if (req_id == Cmd::LOGIN_REQ || resp->ret() != ACCOUNT_TAKEN) {
         // A taken name keeps the line open: the guest road tries again at once.
         _net.disconnect_from_server();
     }

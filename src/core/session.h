@@ -92,6 +92,9 @@ private:
     QCoro::Task<> resume();
     QCoro::Task<int> guest_register(QString acct, QString pwd);
     void on_authed(quint64 id, const std::string& tok, qint64 server_time_ms);
+    // Sends a login or registration and completes the sign-in on success.
+    template <class Resp>
+    QCoro::Task<int> authenticate(int req_id, const google::protobuf::Message* req, QString acct);
     template <class Req>
     void fill_client_info(Req& req) const;
     void toast(const QString& text, const QString& kind);

@@ -1,19 +1,6 @@
 #include "wallet_text.h"
 
-#include <QDate>
-#include <QDateTime>
-
-namespace {
-
-constexpr qint64 SECS_PER_DAY = 86'400;
-constexpr qint64 UNIX_EPOCH_JULIAN_DAY = 2'440'588;
-
-WalletText::UtcOffsetSource& offset_source() {
-    static WalletText::UtcOffsetSource source = &WalletText::system_utc_offset_min;
-    return source;
-}
-
-}  // namespace
+#include "local_time.h"
 
 const QHash<int, QString> WalletText::KIND{
     {1, QStringLiteral("充值")},
@@ -76,22 +63,7 @@ QString WalletText::bps_percent(qint64 bps) {
 }
 
 QString WalletText::short_time(qint64 ms) {
-    qint64 secs = ms / 1000 + qint64(offset_source()()) * 60;
-    qint64 days = secs / SECS_PER_DAY;
-    secs %= SECS_PER_DAY;
-    if (secs < 0) {
-        secs += SECS_PER_DAY;
-        --days;
-    }
-    const QDate date = QDate::fromJulianDay(days + UNIX_EPOCH_JULIAN_DAY);
-    return QString::asprintf("%02d-%02d %02d:%02d", date.month(), date.day(), int(secs / 3600),
-                             int(secs % 3600 / 60));
+    const LocalTime::Fields t = LocalTime::split(ms, LocalTime::utc_offset_min());
+    return QString::asprintf("%02d-%02d %02d:%02d", t.month, t.day, t.hour, t.minute);
 }
 
-int WalletText::system_utc_offset_min() {
-    return QDateTime::currentDateTime().offsetFromUtc() / 60;
-}
-
-void WalletText::set_utc_offset_source(UtcOffsetSource source) {
-    offset_source() = source ? std::move(source) : UtcOffsetSource(&WalletText::system_utc_offset_min);
-}

@@ -3,7 +3,6 @@
 #include <QHash>
 #include <QString>
 
-#include <functional>
 
 // Texts of the wallet pages: ledger entry names and badges, withdraw statuses, rates and
 // short local times. Amounts are Money's.
@@ -12,7 +11,6 @@ public:
     WalletText() = delete;
 
     // Minutes east of UTC, asked at every call that shows a local time.
-    using UtcOffsetSource = std::function<int()>;
 
     // The text of a wallet change kind, "动账" for an unknown one.
     [[nodiscard]] static QString kind(int k);
@@ -27,10 +25,6 @@ public:
     // "MM-DD hh:mm" in local time, with the offset from UTC in force at the call.
     [[nodiscard]] static QString short_time(qint64 ms);
 
-    // The device's current offset from UTC in minutes.
-    [[nodiscard]] static int system_utc_offset_min();
-    // For tests: replaces where the offset comes from; an empty source restores the system's.
-    static void set_utc_offset_source(UtcOffsetSource source);
 
 private:
     static const QHash<int, QString> KIND;

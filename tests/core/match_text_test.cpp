@@ -2,6 +2,8 @@
 
 #include "palette.h"
 
+#include "local_time.h"
+
 #include <QTest>
 
 #include <limits>
@@ -23,7 +25,7 @@ mahjong::MatchSeatSummary seat(quint64 uid, int index, qint64 score) {
 class MatchTextTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { MatchText::set_utc_offset_source({}); }
+    void cleanup() { LocalTime::set_utc_offset_source({}); }
 
     void ruleset_names_data() {
         QTest::addColumn<QString>("id");
@@ -109,7 +111,7 @@ private Q_SLOTS:
 
     void local_time_uses_the_offset_at_each_call() {
         int offset = 480;
-        MatchText::set_utc_offset_source([&] { return offset; });
+        LocalTime::set_utc_offset_source([&] { return offset; });
         QCOMPARE(MatchText::local_time(1'735'660'800'000), QStringLiteral("2025-01-01 00:00"));
         offset = -300;
         QCOMPARE(MatchText::local_time(1'735'660'800'000), QStringLiteral("2024-12-31 11:00"));
@@ -122,7 +124,7 @@ private Q_SLOTS:
         qputenv("TZ", "CST-8");
         QCOMPARE(MatchText::local_time(0), QStringLiteral("1970-01-01 08:00"));
         qputenv("TZ", "IST-5:30");
-        QCOMPARE(MatchText::system_utc_offset_min(), 330);
+        QCOMPARE(LocalTime::system_utc_offset_min(), 330);
         if (saved.isNull())
             qunsetenv("TZ");
         else

@@ -1,5 +1,7 @@
 #include "wallet_text.h"
 
+#include "local_time.h"
+
 #include <QTest>
 
 #include <limits>
@@ -7,7 +9,7 @@
 class WalletTextTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { WalletText::set_utc_offset_source({}); }
+    void cleanup() { LocalTime::set_utc_offset_source({}); }
 
     void entry_kinds_data() {
         QTest::addColumn<int>("kind");
@@ -112,7 +114,7 @@ private Q_SLOTS:
         QFETCH(qint64, ms);
         QFETCH(int, offset);
         QFETCH(QString, text);
-        WalletText::set_utc_offset_source([offset] { return offset; });
+        LocalTime::set_utc_offset_source([offset] { return offset; });
         QCOMPARE(WalletText::short_time(ms), text);
     }
 
@@ -120,7 +122,7 @@ private Q_SLOTS:
     void offset_is_read_at_each_call() {
         int offset = 480;
         int asked = 0;
-        WalletText::set_utc_offset_source([&] {
+        LocalTime::set_utc_offset_source([&] {
             ++asked;
             return offset;
         });
@@ -133,10 +135,10 @@ private Q_SLOTS:
     void system_offset_follows_the_time_zone() {
         const QByteArray saved = qgetenv("TZ");
         qputenv("TZ", "CST-8");
-        QCOMPARE(WalletText::system_utc_offset_min(), 480);
+        QCOMPARE(LocalTime::system_utc_offset_min(), 480);
         QCOMPARE(WalletText::short_time(0), QStringLiteral("01-01 08:00"));
         qputenv("TZ", "EST5");
-        QCOMPARE(WalletText::system_utc_offset_min(), -300);
+        QCOMPARE(LocalTime::system_utc_offset_min(), -300);
         QCOMPARE(WalletText::short_time(0), QStringLiteral("12-31 19:00"));
         if (saved.isNull())
             qunsetenv("TZ");
