@@ -1,7 +1,13 @@
+#include "box_container.h"
+#include "color_rect.h"
+#include "frame_animation_driver.h"
+#include "frame_clock.h"
+#include "label.h"
+#include "palette.h"
+#include "stage.h"
+#include "themes.h"
+
 #include <QApplication>
-#include <QGraphicsScene>
-#include <QGraphicsSimpleTextItem>
-#include <QGraphicsView>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -9,16 +15,26 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QStringLiteral("Tessivane"));
     QApplication::setApplicationVersion(QStringLiteral("0.1.0"));
 
-    QGraphicsScene scene(0, 0, 1280, 720);
-    scene.setBackgroundBrush(QColor(0x0f, 0x3d, 0x2e));
-    auto* title = scene.addSimpleText(QStringLiteral("Tessivane"), QFont(QString(), 64, QFont::Bold));
-    title->setBrush(QColor(0xf4, 0xef, 0xe2));
-    title->setPos((scene.width() - title->boundingRect().width()) / 2, 280);
+    FrameClock clock;
+    FrameAnimationDriver animations(&clock);
+    animations.install();
+    clock.start();
+    Themes::install();
 
-    QGraphicsView view(&scene);
-    view.setWindowTitle(QStringLiteral("Tessivane"));
-    view.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    view.resize(1280, 720);
-    view.show();
+    Stage stage;
+    stage.setWindowTitle(QStringLiteral("Tessivane"));
+    auto* felt = new ColorRect(Palette::BG_DEEP, stage.root());
+    felt->set_fill_parent(true);
+    auto* column = new BoxContainer(Qt::Vertical, stage.root());
+    column->set_fill_parent(true);
+    auto* title = new Label(QStringLiteral("Tessivane"));
+    title->set_variant(QStringLiteral("TitleLabel"));
+    title->add_font_size_override(64);
+    column->add_stretch();
+    column->add(title, 0, Qt::AlignCenter);
+    column->add_stretch();
+
+    stage.resize(Stage::BASE_LANDSCAPE);
+    stage.show();
     return app.exec();
 }

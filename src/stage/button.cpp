@@ -16,7 +16,6 @@ const QString NORMAL = QStringLiteral("normal");
 
 Button::Button(const QString& text, QGraphicsItem* parent) : Control(parent), _text(text) {
     setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 void Button::set_text(const QString& text) {

@@ -25,6 +25,9 @@ std::optional<V> find_in(const std::map<QString, V>& m, const QString& name) {
 
 Control::Control(QGraphicsItem* parent) : QGraphicsWidget(parent) {
     set_mouse_filter(MouseFilter::STOP);
+    // In a box a control keeps the size it asks for; a screen that wants one to
+    // stretch says so with its own size policy and stretch factor.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
 }
 
 Control::~Control() = default;

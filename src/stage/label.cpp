@@ -4,7 +4,6 @@
 
 Label::Label(const QString& text, QGraphicsItem* parent) : Control(parent), _text(text) {
     set_mouse_filter(MouseFilter::IGNORE);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 void Label::set_text(const QString& text) {

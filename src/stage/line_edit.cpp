@@ -7,7 +7,6 @@
 #include <QPainter>
 
 LineEdit::LineEdit(QGraphicsItem* parent) : Control(parent), _proxy(new QGraphicsProxyWidget(this)) {
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     _edit = new QLineEdit;
     _edit->setFrame(false);
     _edit->setAttribute(Qt::WA_TranslucentBackground);

@@ -1,0 +1,28 @@
+#include "themes.h"
+
+#include "palette.h"
+#include "theme_builder.h"
+#include "ui_style.h"
+
+#include <QGuiApplication>
+
+namespace Themes {
+
+std::shared_ptr<const Theme> dark() {
+    static const auto theme =
+        Theme::load(QString::fromLatin1(DARK_PATH), std::make_shared<const Theme>(ThemeBuilder::dark()));
+    return theme;
+}
+
+std::shared_ptr<const Theme> hall() {
+    static const auto theme =
+        Theme::load(QString::fromLatin1(HALL_PATH), std::make_shared<const Theme>(ThemeBuilder::hall()));
+    return theme;
+}
+
+void install() {
+    Theme::set_global(dark());
+    QGuiApplication::setFont(UIStyle::font_of(Palette::FONT_BODY).at(18));
+}
+
+}  // namespace Themes
