@@ -1,27 +1,20 @@
+#include "app.h"
 #include "box_container.h"
 #include "color_rect.h"
-#include "frame_animation_driver.h"
-#include "frame_clock.h"
 #include "label.h"
 #include "palette.h"
 #include "stage.h"
-#include "themes.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tessivane"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tessivane"));
     QApplication::setApplicationVersion(QStringLiteral("0.1.0"));
 
-    FrameClock clock;
-    FrameAnimationDriver animations(&clock);
-    animations.install();
-    clock.start();
-    Themes::install();
-
-    Stage stage;
+    App app;
+    Stage& stage = app.stage();
     stage.setWindowTitle(QStringLiteral("Tessivane"));
     auto* felt = new ColorRect(Palette::BG_DEEP, stage.root());
     felt->set_fill_parent(true);
@@ -36,5 +29,5 @@ int main(int argc, char** argv) {
 
     stage.resize(Stage::BASE_LANDSCAPE);
     stage.show();
-    return app.exec();
+    return qapp.exec();
 }

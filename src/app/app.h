@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+
+class EventBus;
+class FrameAnimationDriver;
+class FrameClock;
+class Net;
+class Session;
+class Stage;
+
+// The process-wide services, made in dependency order and torn down in reverse: the frame
+// clock first (it drives the connection and the tweens), then the connection, the bus and
+// the session, then the window they are shown in.
+class App {
+public:
+    App();
+    ~App();
+
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    [[nodiscard]] FrameClock& clock() { return *_clock; }
+    [[nodiscard]] Net& net() { return *_net; }
+    [[nodiscard]] Session& session() { return *_session; }
+    [[nodiscard]] Stage& stage() { return *_stage; }
+
+private:
+    std::unique_ptr<FrameClock> _clock;
+    std::unique_ptr<FrameAnimationDriver> _animations;
+    std::unique_ptr<Net> _net;
+    std::unique_ptr<EventBus> _bus;
+    std::unique_ptr<Session> _session;
+    std::unique_ptr<Stage> _stage;
+};
