@@ -65,7 +65,15 @@ Accounts::Accounts(DevServer& server) : _server(server) {
         if (u) {
             c.user_id = u->id;
             resp.set_user_id(u->id);
-            resp.set_token(req.token().empty() ? issue_token(u->id) : req.token());
+            std::string token = req.token();
+            if (token.empty()) {
+                token = issue_token(u->id);
+            } else if (_rotate_on_resume) {
+                // A resume answered with a fresh token retires the old one.
+                _tokens.erase(token);
+                token = issue_token(u->id);
+            }
+            resp.set_token(token);
             resp.set_server_time_ms(_server.now_ms());
         }
         _server.respond(c, Cmd::LOGIN_REQ, resp);

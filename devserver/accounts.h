@@ -34,6 +34,8 @@ public:
               const std::string& nickname = {});
     [[nodiscard]] std::string token_of(quint64 user_id) const;
     void expire_tokens() { _tokens.clear(); }
+    // Resumes by token are answered with a new token instead of the one presented.
+    void set_rotate_on_resume(bool on) { _rotate_on_resume = on; }
 
 private:
     std::string issue_token(quint64 user_id);
@@ -43,4 +45,5 @@ private:
     std::map<std::string, quint64> _by_account;
     std::map<std::string, quint64> _tokens;
     quint64 _next_id = 10001;
+    bool _rotate_on_resume = false;
 };

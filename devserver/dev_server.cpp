@@ -105,8 +105,11 @@ void DevServer::on_new_connection() {
             if (auto it = _conns.find(id); it != _conns.end()) on_frame(*it->second, f);
         });
         connect(socket, &QWebSocket::disconnected, this, [this, id, socket] {
+            auto it = _conns.find(id);
+            const quint64 user = it != _conns.end() ? it->second->user_id : 0;
             _conns.erase(id);
             socket->deleteLater();
+            Q_EMIT connection_closed(id, user);
         });
     }
 }
@@ -199,6 +202,23 @@ void DevServer::refuse_for(double seconds) {
     _refuse_until_ms = QDateTime::currentMSecsSinceEpoch() + qint64(seconds * 1000.0);
 }
 
+void DevServer::push_to_user(quint64 user_id, int proto_id, const google::protobuf::Message& msg) {
+    for (Conn* c : conns_of_user(user_id)) push(proto_id, msg, c->id);
+}
+
+DevServer::Conn* DevServer::conn(int conn_id) {
+    auto it = _conns.find(conn_id);
+    return it == _conns.end() ? nullptr : it->second.get();
+}
+
+std::vector<DevServer::Conn*> DevServer::conns_of_user(quint64 user_id) {
+    std::vector<Conn*> out;
+    if (user_id == 0) return out;
+    for (auto& [id, c] : _conns)
+        if (c->user_id == user_id) out.push_back(c.get());
+    return out;
+}
+
 void DevServer::record(int conn, const QString& dir, int proto_id, const QString& body) {
     LogEntry e;
     e.n = ++_log_n;
@@ -271,7 +291,10 @@ QJsonObject DevServer::control(const QJsonObject& cmd) {
         if (_accounts->by_account(account)) return fail(QStringLiteral("account taken"));
         _accounts->add(account, cmd.value("password").toString().toStdString(),
                        cmd.value("nickname").toString().toStdString());
-    } else if (name == "connections") return QJsonObject{{"ok", true}, {"count", connection_count()}};
+    } else if (name == "rotate_token") _accounts->set_rotate_on_resume(cmd.value("on").toBool(true));
+    else if (name == "expire_tokens") _accounts->expire_tokens();
+    else if (name == "connections") return QJsonObject{{"ok", true}, {"count", connection_count()}};
+    else if (auto it = _controls.find(name); it != _controls.end()) return it->second(cmd);
     else return fail(QStringLiteral("unknown command %1").arg(name));
     return ok;
 }

@@ -42,6 +42,8 @@ public:
     };
 
     using Handler = std::function<void(Conn&, const google::protobuf::Message&)>;
+    // A /ctl command of a part of the server: gets the whole JSON line, returns the reply.
+    using Control = std::function<QJsonObject(const QJsonObject&)>;
 
     explicit DevServer(QObject* parent = nullptr);
     ~DevServer() override;
@@ -59,6 +61,13 @@ public:
     void handle(int req_id, Handler handler);
     void respond(Conn& conn, int req_id, google::protobuf::Message& resp);
     void push(int proto_id, const google::protobuf::Message& msg, int conn_id = 0);
+    // To every connection signed in as user; none when the user is offline.
+    void push_to_user(quint64 user_id, int proto_id, const google::protobuf::Message& msg);
+    [[nodiscard]] Conn* conn(int conn_id);
+    [[nodiscard]] std::vector<Conn*> conns_of_user(quint64 user_id);
+
+    // Parts of the server (lobby, tables, wallet, records) add their own /ctl commands.
+    void add_control(const QString& name, Control control) { _controls[name] = std::move(control); }
 
     // Test control: the next response of resp_id is held back ms, never sent, or gets ret.
     void delay_next(int resp_id, int ms) { _scripts[resp_id].push_back({Script::Delay, ms}); }
@@ -79,6 +88,7 @@ public:
 
 Q_SIGNALS:
     void frame_received(int conn_id, int proto_id);
+    void connection_closed(int conn_id, quint64 user_id);
 
 private:
     struct Script {
@@ -99,6 +109,7 @@ private:
     std::map<int, std::unique_ptr<Conn>> _conns;
     int _next_conn = 1;
     std::map<int, Handler> _handlers;
+    std::map<QString, Control> _controls;
     std::map<int, std::vector<Script>> _scripts;
     std::vector<LogEntry> _log;
     qint64 _log_n = 0;

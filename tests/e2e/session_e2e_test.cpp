@@ -196,6 +196,26 @@ private Q_SLOTS:
         QCOMPARE(_net->state(), int(Net::CONNECTED));
     }
 
+    // A resume answered with a new token: the session holds the new one, and the next
+    // drop resumes with it although the old one is gone.
+    void resume_with_a_new_token_keeps_the_new_one() {
+        _server->accounts().add("erin", "secret1");
+        QCOMPARE(run(_session->ensure_connected()), 1);
+        QCOMPARE(run(_session->login("erin", "secret1")), int(SUCCESS));
+        const QString first = _session->token;
+        _server->accounts().set_rotate_on_resume(true);
+        int resumes = 0;
+        connect(_bus.get(), &EventBus::resumed, this, [&] { ++resumes; });
+        _server->drop_connections();
+        QVERIFY(pump([&] { return resumes == 1; }));
+        QVERIFY(_session->token != first);
+        QCOMPARE(_session->token.toStdString(), _server->accounts().token_of(_session->user_id));
+        _server->drop_connections();
+        QVERIFY(pump([&] { return resumes == 2; }));
+        QVERIFY(!_session->token.isEmpty());
+        _server->accounts().set_rotate_on_resume(false);
+    }
+
     // Run last of all: every line logged by the tests above and here carries no secret.
     void no_secret_in_any_log_line() {
         _server->accounts().add("alice", "secret1");
