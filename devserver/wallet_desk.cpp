@@ -335,9 +335,10 @@ void WalletDesk::install_handlers() {
             resp.set_ret(AUTH_FAILED);
         } else if (req.days() <= 0 || tier == tiers.end()) {
             resp.set_ret(PARAM_ERROR);
-        } else if (req.expect_until_ms() != u->vip_until_ms) {
+        } else if (req.expect_until_ms() != u->vip_until_ms && u->vip_until_ms > _server.now_ms()) {
             // The expiry moved since the client looked (a purchase whose reply was lost, or
-            // one from elsewhere): charge nothing and tell the expiry as it stands.
+            // one from elsewhere): charge nothing and tell the expiry as it stands. A lapsed
+            // membership has nothing to repeat; buying it starts from now.
             resp.set_vip_until_ms(u->vip_until_ms);
         } else if (u->available_micro < tier->price_micro()) {
             resp.set_ret(WALLET_INSUFFICIENT);

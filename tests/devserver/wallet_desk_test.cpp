@@ -319,12 +319,16 @@ private Q_SLOTS:
         QCOMPARE(renew->vip_until_ms(), first->vip_until_ms() + week_ms);
         QCOMPARE(alice().available_micro, 8 * U);
 
-        // A lapsed membership starts again from now.
-        alice().vip_until_ms = before - 3 * WalletDesk::DAY_MS;
-        auto lapsed = buy(7, alice().vip_until_ms);
-        QVERIFY(lapsed && lapsed->ret() == SUCCESS);
-        QVERIFY(lapsed->vip_until_ms() >= before + week_ms);
-        QCOMPARE(alice().available_micro, 2 * U);
+        // A lapsed membership starts again from now, also when the client never knew it.
+        for (qint64 expect : {before - 3 * WalletDesk::DAY_MS, qint64(0)}) {
+            alice().vip_until_ms = before - 3 * WalletDesk::DAY_MS;
+            alice().available_micro += 6 * U;
+            auto lapsed = buy(7, expect);
+            QVERIFY(lapsed && lapsed->ret() == SUCCESS);
+            QVERIFY(lapsed->vip_until_ms() >= before + week_ms);
+            QCOMPARE(alice().available_micro, 8 * U);
+        }
+        alice().available_micro = 2 * U;
 
         struct Case {
             const char* name;
@@ -337,7 +341,7 @@ private Q_SLOTS:
         }
         QCOMPARE(alice().available_micro, 2 * U);
         const auto entries = _wallet->ledger_of(_alice_id);
-        QCOMPARE(entries.size(), size_t(3));
+        QCOMPARE(entries.size(), size_t(4));
         for (const auto& e : entries) QCOMPARE(e.kind(), WalletDesk::KIND_BUY_VIP);
     }
 
