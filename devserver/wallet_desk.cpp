@@ -269,7 +269,7 @@ void WalletDesk::install_handlers() {
         RespWithdraw resp;
         const Accounts::User* u = _accounts.find(c.user_id);
         const qint64 amount = req.amount_micro();
-        const qint64 total = amount + _config.withdraw_fee_micro();
+        const qint64 total = std::clamp(amount, qint64(0), AMOUNT_LIMIT) + _config.withdraw_fee_micro();
         const bool pending = std::any_of(_withdrawals.begin(), _withdrawals.end(), [&](const Withdrawal& w) {
             return w.user == c.user_id && w.info.status() < WD_DONE;
         });

@@ -10,6 +10,8 @@
 
 #include <qrencode.h>
 
+#include <limits>
+
 using namespace mahjong;
 
 namespace {
@@ -160,6 +162,7 @@ private Q_SLOTS:
             {"0 is no base58", GOOD_ADDRESS.substr(0, 33) + "0", 20 * U, WALLET_ADDRESS_INVALID},
             {"zero amount", GOOD_ADDRESS, 0, PARAM_ERROR},
             {"negative amount", GOOD_ADDRESS, -5 * U, PARAM_ERROR},
+            {"amount that would overflow with the fee", GOOD_ADDRESS, std::numeric_limits<qint64>::max(), PARAM_ERROR},
             {"a cent below the minimum", GOOD_ADDRESS, 10 * U - 10'000, WALLET_WITHDRAW_MIN},
             {"amount plus fee above the balance", GOOD_ADDRESS, 50 * U, WALLET_INSUFFICIENT},
         };
