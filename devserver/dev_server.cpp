@@ -1,9 +1,14 @@
 #include "dev_server.h"
 
 #include "accounts.h"
+#include "catalog.h"
 #include "cmd.h"
 #include "codec.h"
+#include "lobby.h"
 #include "mahjong.pb.h"
+#include "record_store.h"
+#include "table_engine.h"
+#include "wallet_desk.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -46,6 +51,44 @@ QByteArray malformed_frame(const QString& kind) {
 
 }  // namespace
 
+namespace {
+
+// The lobby's money and records go to the wallet desk and the record store.
+Lobby::Bank make_bank(DevServer& server) {
+    Lobby::Bank b;
+    WalletDesk& w = server.wallet();
+    Accounts& accounts = server.accounts();
+    RecordStore& records = server.records();
+    b.freeze = [&w](quint64 u, qint64 micro, const std::string& ref) { return w.freeze(u, micro, ref); };
+    b.release = [&w](quint64 u, qint64 micro, const std::string& ref) { w.release(u, micro, ref); };
+    b.settle = [&w](quint64 u, qint64 delta, qint64 rake, const std::string& ref) { w.settle(u, delta, rake, ref); };
+    b.rake = [&w](quint64 u, qint64 delta, bool escaped) { return w.rake_for(u, delta, escaped); };
+    b.available = [&accounts](quint64 u) {
+        const Accounts::User* user = accounts.find(u);
+        return user ? user->available_micro : 0;
+    };
+    b.base_tiers = [&w] {
+        const auto& t = w.config().base_tiers_micro();
+        return std::vector<qint64>(t.begin(), t.end());
+    };
+    b.round_cap_mult = [&w] { return std::max(1, w.config().round_cap_mult()); };
+    b.store = [&records](const Room& room, const TableEngine& engine, const mahjong::NtfMatchSettle& settle,
+                     bool dismissed) {
+        RecordStore::Match m;
+        m.room = room.info([](quint64) { return true; }, engine.totals());
+        m.seats.assign(settle.seats().begin(), settle.seats().end());
+        m.events = engine.events();
+        m.rounds = engine.settlements();
+        m.started_at_ms = room.started_at_ms();
+        m.finished_at_ms = settle.finished_at_ms();
+        m.dismissed = dismissed;
+        (void)records.add(std::move(m));
+    };
+    return b;
+}
+
+}  // namespace
+
 DevServer::DevServer(QObject* parent)
     : QObject(parent),
       _server(std::make_unique<QWebSocketServer>(QStringLiteral("tessivane-devserver"),
@@ -61,11 +104,23 @@ DevServer::DevServer(QObject* parent)
         pong.set_server_time_ms(now_ms());
         respond(c, Cmd::PING_REQ, pong);
     });
+    _wallet = std::make_unique<WalletDesk>(*this, *_accounts);
+    _records = std::make_unique<RecordStore>(*this, *_accounts);
+    _catalog = std::make_unique<Catalog>(*this);
+    _lobby = std::make_unique<Lobby>(*this, make_bank(*this));
+    _catalog->set_online_counter([this](const std::string& game) { return _lobby->players_in(game); });
 }
 
 DevServer::~DevServer() {
-    for (auto& [id, c] : _conns) c->socket->abort();
+    _lobby.reset();  // its tables push to connections while they stop
+    // Aborting emits disconnected, whose handler would change _conns under the loop.
+    for (auto& [id, c] : _conns) {
+        c->socket->disconnect(this);
+        c->socket->abort();
+    }
 }
+
+
 
 bool DevServer::listen(quint16 port, const QString& path) {
     _path = path;
@@ -138,6 +193,12 @@ void DevServer::on_frame(Conn& conn, const QByteArray& frame) {
 
 void DevServer::respond(Conn& conn, int req_id, google::protobuf::Message& resp) {
     const int resp_id = Cmd::resp_of(req_id);
+    for (const Amend& fn : _amends[resp_id]) fn(conn, resp);
+    send_scripted(conn, resp_id, resp);
+    for (const After& fn : _afters[resp_id]) fn(conn, resp);
+}
+
+void DevServer::send_scripted(Conn& conn, int resp_id, google::protobuf::Message& resp) {
     auto& scripts = _scripts[resp_id];
     if (scripts.empty()) {
         write(conn, resp_id, resp);

@@ -17,6 +17,10 @@
 class QWebSocket;
 class QWebSocketServer;
 class Accounts;
+class Catalog;
+class Lobby;
+class RecordStore;
+class WalletDesk;
 
 // A game server for development and tests: it speaks the client's protocol on 127.0.0.1 and
 // can be scripted (delayed, withheld or rewritten responses, pushed and malformed frames,
@@ -60,6 +64,12 @@ public:
     // Requests of this id go to the handler; each answers through respond().
     void handle(int req_id, Handler handler);
     void respond(Conn& conn, int req_id, google::protobuf::Message& resp);
+    // A part of the server adds to another part's responses of resp_id: `amend` before the
+    // response goes out (scripts still apply after it), `after` once it went out or was held.
+    using Amend = std::function<void(Conn&, google::protobuf::Message&)>;
+    using After = std::function<void(Conn&, const google::protobuf::Message&)>;
+    void amend(int resp_id, Amend fn) { _amends[resp_id].push_back(std::move(fn)); }
+    void after(int resp_id, After fn) { _afters[resp_id].push_back(std::move(fn)); }
     void push(int proto_id, const google::protobuf::Message& msg, int conn_id = 0);
     // To every connection signed in as user; none when the user is offline.
     void push_to_user(quint64 user_id, int proto_id, const google::protobuf::Message& msg);
@@ -85,6 +95,10 @@ public:
     [[nodiscard]] int connection_count() const { return int(_conns.size()); }
 
     Accounts& accounts() { return *_accounts; }
+    WalletDesk& wallet() { return *_wallet; }
+    RecordStore& records() { return *_records; }
+    Catalog& catalog() { return *_catalog; }
+    Lobby& lobby() { return *_lobby; }
 
 Q_SIGNALS:
     void frame_received(int conn_id, int proto_id);
@@ -100,6 +114,7 @@ private:
     void on_frame(Conn& conn, const QByteArray& frame);
     void on_control(QWebSocket* socket, const QString& line);
     QJsonObject control(const QJsonObject& cmd);
+    void send_scripted(Conn& conn, int resp_id, google::protobuf::Message& resp);
     void write(Conn& conn, int proto_id, const google::protobuf::Message& msg);
     void record(int conn, const QString& dir, int proto_id, const QString& body);
     std::vector<Conn*> targets(int conn_id);
@@ -115,5 +130,11 @@ private:
     qint64 _log_n = 0;
     qint64 _skew_ms = 0;
     qint64 _refuse_until_ms = 0;
+    std::map<int, std::vector<Amend>> _amends;
+    std::map<int, std::vector<After>> _afters;
     std::unique_ptr<Accounts> _accounts;
+    std::unique_ptr<WalletDesk> _wallet;
+    std::unique_ptr<RecordStore> _records;
+    std::unique_ptr<Catalog> _catalog;
+    std::unique_ptr<Lobby> _lobby;
 };
