@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 // Each missing item is reported once per process, however often it is painted.
@@ -164,21 +166,37 @@ void Control::clear_style_override(const QString& name) {
     _overrides.styles.erase(name);
     on_theme_changed();
 }
+std::optional<QColor> Control::color_override(const QString& name) const { return find_in(_overrides.colors, name); }
+void Control::clear_color_override(const QString& name) {
+    _overrides.colors.erase(name);
+    on_theme_changed();
+}
 
-QStringList Control::type_chain() const {
-    const auto t = theme();
+QStringList Control::type_chain(const Theme& t) const {
     QStringList chain;
     if (!_variant.isEmpty()) {
-        if (const ThemeType* v = t->find(_variant)) {
+        if (const ThemeType* v = t.find(_variant)) {
             chain << _variant;
             if (!v->base_type.isEmpty()) chain << v->base_type;
-        } else if (first_report(QStringLiteral("variant|%1|%2").arg(_variant, theme_kind()))) {
-            qWarning("[theme] no variant %s in this theme, drawn as a plain %s", qPrintable(_variant),
-                     qPrintable(theme_kind()));
         }
     }
     if (!chain.contains(theme_kind())) chain << theme_kind();
     return chain;
+}
+
+std::vector<Control::Search> Control::search_order() const {
+    std::vector<Search> order;
+    const auto own = theme();
+    order.push_back({own, type_chain(*own)});
+    // A screen's theme need not name every item: the default theme fills the gaps.
+    if (auto fallback = Theme::global(); fallback != own) order.push_back({fallback, type_chain(*fallback)});
+    if (!_variant.isEmpty() && std::none_of(order.begin(), order.end(), [this](const Search& s) {
+            return s.types.contains(_variant);
+        }) && first_report(QStringLiteral("variant|%1|%2").arg(_variant, theme_kind()))) {
+        qWarning("[theme] no variant %s in this theme, drawn as a plain %s", qPrintable(_variant),
+                 qPrintable(theme_kind()));
+    }
+    return order;
 }
 
 void Control::warn_missing(const QString& what) const {
@@ -195,9 +213,9 @@ StyleBox Control::placeholder_style() {
 
 StyleBox Control::theme_style(const QString& name, const std::optional<StyleBox>& fallback) const {
     if (auto o = find_in(_overrides.styles, name)) return *o;
-    const auto t = theme();
-    for (const QString& type : type_chain())
-        if (const StyleBox* b = t->style(type, name)) return *b;
+    for (const Search& s : search_order())
+        for (const QString& type : s.types)
+            if (const StyleBox* b = s.theme->style(type, name)) return *b;
     if (fallback) return *fallback;
     warn_missing(QStringLiteral("style %1").arg(name));
     return placeholder_style();
@@ -205,9 +223,9 @@ StyleBox Control::theme_style(const QString& name, const std::optional<StyleBox>
 
 QColor Control::theme_color(const QString& name, const std::optional<QColor>& fallback) const {
     if (auto o = find_in(_overrides.colors, name)) return *o;
-    const auto t = theme();
-    for (const QString& type : type_chain())
-        if (auto c = t->color(type, name)) return *c;
+    for (const Search& s : search_order())
+        for (const QString& type : s.types)
+            if (auto c = s.theme->color(type, name)) return *c;
     if (fallback) return *fallback;
     warn_missing(QStringLiteral("colour %1").arg(name));
     return placeholder_color();
@@ -215,9 +233,9 @@ QColor Control::theme_color(const QString& name, const std::optional<QColor>& fa
 
 int Control::theme_constant(const QString& name, const std::optional<int>& fallback) const {
     if (auto o = find_in(_overrides.constants, name)) return *o;
-    const auto t = theme();
-    for (const QString& type : type_chain())
-        if (auto c = t->constant(type, name)) return *c;
+    for (const Search& s : search_order())
+        for (const QString& type : s.types)
+            if (auto c = s.theme->constant(type, name)) return *c;
     if (fallback) return *fallback;
     warn_missing(QStringLiteral("constant %1").arg(name));
     return 0;
@@ -225,21 +243,25 @@ int Control::theme_constant(const QString& name, const std::optional<int>& fallb
 
 QString Control::theme_icon(const QString& name) const {
     if (auto o = find_in(_overrides.icons, name)) return *o;
-    const auto t = theme();
-    for (const QString& type : type_chain())
-        if (auto c = t->icon(type, name)) return *c;
+    for (const Search& s : search_order())
+        for (const QString& type : s.types)
+            if (auto c = s.theme->icon(type, name)) return *c;
     return {};
 }
 
 QFont Control::theme_font() const {
-    const auto t = theme();
-    const QStringList chain = type_chain();
+    const auto order = search_order();
     std::optional<ThemeFont> face = find_in(_overrides.fonts, QStringLiteral("font"));
-    for (qsizetype i = 0; !face && i < chain.size(); ++i) face = t->font(chain[i], QStringLiteral("font"));
-    if (!face) face = t->default_font;
     std::optional<int> size = find_in(_overrides.font_sizes, QStringLiteral("font_size"));
-    for (qsizetype i = 0; !size && i < chain.size(); ++i) size = t->font_size(chain[i], QStringLiteral("font_size"));
-    if (!size && t->default_font_size > 0) size = t->default_font_size;
+    for (const Search& s : order)
+        for (const QString& type : s.types) {
+            if (!face) face = s.theme->font(type, QStringLiteral("font"));
+            if (!size) size = s.theme->font_size(type, QStringLiteral("font_size"));
+        }
+    for (const Search& s : order) {
+        if (!face) face = s.theme->default_font;
+        if (!size && s.theme->default_font_size > 0) size = s.theme->default_font_size;
+    }
     const int px = size.value_or(16);
     if (face) return face->at(px);
     QFont f = QGuiApplication::font();

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 // The base of every stage control: a layout-aware item with a pivot, a modulate
 // (opacity and tint for itself and everything under it), a mouse filter and a
@@ -58,9 +59,12 @@ public:
     void add_constant_override(const QString& name, int value);
     void add_icon_override(const QString& name, const QString& path);
     void clear_style_override(const QString& name);
+    [[nodiscard]] std::optional<QColor> color_override(const QString& name) const;
+    void clear_color_override(const QString& name);
 
-    // Item lookups: override, variant, the variant's base, the control's kind; then
-    // the fallback; else a visible placeholder and one warning.
+    // Item lookups: override; then in the control's theme the variant, the variant's
+    // base, the control's kind; then the same in the default theme; then the
+    // fallback; else a visible placeholder and one warning.
     [[nodiscard]] StyleBox theme_style(const QString& name, const std::optional<StyleBox>& fallback = {}) const;
     [[nodiscard]] QColor theme_color(const QString& name, const std::optional<QColor>& fallback = {}) const;
     [[nodiscard]] int theme_constant(const QString& name, const std::optional<int>& fallback = {}) const;
@@ -94,7 +98,13 @@ protected:
 private:
     void propagate_theme_changed();
     void follow_parent();
-    [[nodiscard]] QStringList type_chain() const;
+    struct Search {
+        std::shared_ptr<const Theme> theme;
+        QStringList types;
+    };
+    // The themes to search, nearest first, each with the kinds to look under.
+    [[nodiscard]] std::vector<Search> search_order() const;
+    [[nodiscard]] QStringList type_chain(const Theme& theme) const;
     void warn_missing(const QString& what) const;
 
     QColor _modulate{Qt::white};

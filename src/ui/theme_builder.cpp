@@ -5,6 +5,14 @@
 #include "texture_cache.h"
 #include "ui_style.h"
 
+#include <QFile>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <map>
+
 namespace {
 
 using namespace Palette;
@@ -33,13 +41,20 @@ void text_colors(Theme& t, const QString& type, std::initializer_list<const char
     for (const char* n : names) t.set_color(type, QString::fromLatin1(n), c);
 }
 
-void set_icon_if_loads(Theme& t, const QString& type, const QString& name, const QString& path) {
-    if (TextureCache::loads(path)) t.set_icon(type, name, path);
+using ThemeBuilder::IconCheck;
+
+IconCheck or_default(const IconCheck& loads) {
+    return loads ? loads : IconCheck([](const QString& path) { return TextureCache::loads(path); });
+}
+
+void set_icon_if_loads(Theme& t, const IconCheck& loads, const QString& type, const QString& name,
+                       const QString& path) {
+    if (loads(path)) t.set_icon(type, name, path);
 }
 
 // A switch's pair of icons goes in only when both load.
-void switch_icons(Theme& t, const QString& type, const QString& on, const QString& off) {
-    if (!TextureCache::loads(on) || !TextureCache::loads(off)) return;
+void switch_icons(Theme& t, const IconCheck& loads, const QString& type, const QString& on, const QString& off) {
+    if (!loads(on) || !loads(off)) return;
     for (const char* form : {"", "_disabled", "_mirrored", "_disabled_mirrored"}) {
         t.set_icon(type, QStringLiteral("checked%1").arg(QLatin1String(form)), on);
         t.set_icon(type, QStringLiteral("unchecked%1").arg(QLatin1String(form)), off);
@@ -126,7 +141,7 @@ void dark_buttons(Theme& t) {
     t.set_color(chip_button, QStringLiteral("font_hover_color"), QColor(0xff, 0xd9, 0x8a));
 }
 
-void dark_rest(Theme& t) {
+void dark_rest(Theme& t, const IconCheck& loads) {
     t.set_color(LABEL, QStringLiteral("font_color"), IVORY);
     t.set_font_size(LABEL, QStringLiteral("font_size"), 18);
 
@@ -162,9 +177,9 @@ void dark_rest(Theme& t) {
     t.set_color(check, QStringLiteral("font_disabled_color"), DISABLED);
     t.set_constant(check, QStringLiteral("h_separation"), 8);
     for (const char* n : {"unchecked", "unchecked_disabled"})
-        set_icon_if_loads(t, check, QString::fromLatin1(n), QStringLiteral("assets/icons/check_off.svg"));
+        set_icon_if_loads(t, loads, check, QString::fromLatin1(n), QStringLiteral("assets/icons/check_off.svg"));
     for (const char* n : {"checked", "checked_disabled"})
-        set_icon_if_loads(t, check, QString::fromLatin1(n), QStringLiteral("assets/icons/check_on.svg"));
+        set_icon_if_loads(t, loads, check, QString::fromLatin1(n), QStringLiteral("assets/icons/check_on.svg"));
 
     const QString toggle = QStringLiteral("CheckButton");
     t.set_font(toggle, QStringLiteral("font"), UIStyle::font_of(FONT_BOLD));
@@ -175,7 +190,7 @@ void dark_rest(Theme& t) {
     t.set_constant(toggle, QStringLiteral("h_separation"), 10);
     for (const char* s : {"normal", "hover", "pressed", "hover_pressed", "disabled", "focus"})
         t.set_style(toggle, QString::fromLatin1(s), StyleBox::empty());
-    switch_icons(t, toggle, QStringLiteral("assets/icons/switch_on.svg"), QStringLiteral("assets/icons/switch_off.svg"));
+    switch_icons(t, loads, toggle, QStringLiteral("assets/icons/switch_on.svg"), QStringLiteral("assets/icons/switch_off.svg"));
 
     const QString bar = QStringLiteral("ScrollBar");
     t.set_style(bar, QStringLiteral("scroll"), box(Qt::transparent, 0, Qt::transparent, 0, 2, 2, 2, 2));
@@ -213,17 +228,17 @@ void dark_rest(Theme& t) {
 
 namespace ThemeBuilder {
 
-Theme dark() {
+Theme dark(const IconCheck& loads) {
     Theme t;
     t.default_font = UIStyle::font_of(FONT_BODY);
     t.default_font_size = 18;
     variants(t, true);
     dark_buttons(t);
-    dark_rest(t);
+    dark_rest(t, or_default(loads));
     return t;
 }
 
-Theme hall() {
+Theme hall(const IconCheck& loads) {
     using namespace HallPalette;
     Theme t;
     variants(t, false);
@@ -289,7 +304,7 @@ Theme hall() {
     text_colors(t, toggle,
                 {"font_color", "font_hover_color", "font_pressed_color", "font_focus_color", "font_hover_pressed_color"},
                 TEXT);
-    switch_icons(t, toggle, QStringLiteral("assets/icons/switch_on_hall.svg"),
+    switch_icons(t, or_default(loads), toggle, QStringLiteral("assets/icons/switch_on_hall.svg"),
                  QStringLiteral("assets/icons/switch_off_hall.svg"));
     for (const QString& type : {toggle, QStringLiteral("CheckBox")}) {
         for (const char* s : {"normal", "hover", "pressed", "hover_pressed", "disabled", "focus"})
@@ -307,6 +322,80 @@ Theme hall() {
 
     t.set_style(QStringLiteral("HSeparator"), QStringLiteral("separator"), StyleBox::line(HallPalette::LINE, 1, 0, false));
     return t;
+}
+
+bool file_loads(const QString& path) {
+    QImageReader reader(path);
+    return reader.canRead() && reader.size().isValid();
+}
+
+QString renumber(const QString& text) {
+    static const QRegularExpression header(
+        QStringLiteral(R"re(^\[style\s+"((?:[^"\\]|\\.)*)"\s+"((?:[^"\\]|\\.)*)"\]$)re"));
+    static const QRegularExpression reference(QStringLiteral(R"re(style\("((?:[^"\\]|\\.)*)"\))re"));
+    std::map<QString, int> counts;
+    std::map<QString, QString> renamed;
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        if (const auto m = header.match(line); m.hasMatch()) {
+            const QString type = m.captured(1);
+            const QString id = QStringLiteral("%1_%2").arg(type).arg(++counts[type], 2, 10, QLatin1Char('0'));
+            renamed[m.captured(2)] = id;
+            line = QStringLiteral("[style \"%1\" \"%2\"]").arg(type, id);
+            continue;
+        }
+        if (!line.contains(QLatin1String("style(\""))) continue;
+        // One pass over the line's references, so an id that becomes another's old
+        // id is not renamed twice.
+        QString out;
+        qsizetype from = 0;
+        for (auto it = reference.globalMatch(line); it.hasNext();) {
+            const auto m = it.next();
+            const auto found = renamed.find(m.captured(1));
+            if (found == renamed.end()) continue;
+            out += QStringView(line).mid(from, m.capturedStart(1) - from);
+            out += found->second;
+            from = m.capturedEnd(1);
+        }
+        if (from > 0) line = out + line.mid(from);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool renumber_file(const QString& path, const char* what) {
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        qCritical("theme 读不回来: %s", qPrintable(path));
+        return true;
+    }
+    const QByteArray bytes = renumber(QString::fromUtf8(in.readAll())).toUtf8();
+    in.close();
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+        qCritical("%s 写回失败: %s", what, qPrintable(out.errorString()));
+        return false;
+    }
+    return true;
+}
+
+int run(const IconCheck& loads) {
+    // Each file is written through a temporary one that replaces it only once complete,
+    // so a failed save leaves the previous theme as it was.
+    const auto save = [](const QString& path, const Theme& theme, const char* what) {
+        QSaveFile file(path);
+        const QByteArray text = theme.to_text().toUtf8();
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+            qCritical("%s 保存失败: %s", what, qPrintable(file.errorString()));
+            return false;
+        }
+        if (!renumber_file(path, what)) return false;
+        std::printf("[theme] saved %s\n", qPrintable(path));
+        std::fflush(stdout);
+        return true;
+    };
+    if (!save(QStringLiteral("ui/theme"), dark(loads), "theme")) return 1;
+    if (!save(QStringLiteral("ui/hall_theme"), hall(loads), "hall theme")) return 1;
+    return 0;
 }
 
 }  // namespace ThemeBuilder

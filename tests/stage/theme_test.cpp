@@ -111,6 +111,43 @@ private Q_SLOTS:
         QCOMPARE(label.theme_color("font_color"), QColor(Qt::red));
     }
 
+    // A screen's theme (own) over the default one: each item is looked up under the
+    // variant, then its base kind, first in own, then in the default.
+    void lookup_falls_back_on_the_default_theme_data() {
+        QTest::addColumn<QString>("variant");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QColor>("found");
+        const QColor own_chip(1, 0, 0), own_label(2, 0, 0), def_chip(3, 0, 0), def_label(4, 0, 0), def_badge(5, 0, 0);
+        QTest::newRow("own variant") << "Chip" << "a" << own_chip;
+        QTest::newRow("own base kind before the default's variant") << "Chip" << "b" << own_label;
+        QTest::newRow("default's variant") << "Chip" << "c" << def_chip;
+        QTest::newRow("default's base kind") << "Chip" << "d" << def_label;
+        QTest::newRow("variant only in the default") << "Badge" << "a" << def_badge;
+        QTest::newRow("variant only in the default, own kind") << "Badge" << "b" << own_label;
+        QTest::newRow("no variant, default's kind") << "" << "d" << def_label;
+    }
+    void lookup_falls_back_on_the_default_theme() {
+        QFETCH(QString, variant);
+        QFETCH(QString, item);
+        QFETCH(QColor, found);
+        Theme own, def;
+        own.set_variant("Chip", "Label");
+        own.set_color("Chip", "a", QColor(1, 0, 0));
+        own.set_color("Label", "b", QColor(2, 0, 0));
+        def.set_variant("Chip", "Label");
+        def.set_variant("Badge", "Label");
+        for (const char* n : {"a", "b", "c"}) def.set_color("Chip", n, QColor(3, 0, 0));
+        for (const char* n : {"a", "b", "c", "d"}) def.set_color("Label", n, QColor(4, 0, 0));
+        def.set_color("Badge", "a", QColor(5, 0, 0));
+        Theme::set_global(std::make_shared<const Theme>(def));
+        QTest::failOnWarning(QRegularExpression("."));
+        Label label(QStringLiteral("x"));
+        label.set_theme(std::make_shared<const Theme>(own));
+        label.set_variant(variant);
+        QCOMPARE(label.theme_color(item), found);
+        Theme::set_global({});
+    }
+
     void missing_item_is_a_placeholder_with_one_warning() {
         QTest::failOnWarning(QRegularExpression("SubtleThing"));
         Label label(QStringLiteral("x"));
