@@ -55,7 +55,14 @@ void Button::set_focusable(bool on) {
     if (!on && hasFocus()) clearFocus();
 }
 
+void Button::set_preview(std::optional<DrawState> state, bool focus_ring) {
+    _preview = state;
+    _preview_focus = focus_ring;
+    update();
+}
+
 Button::DrawState Button::draw_state() const {
+    if (_preview) return *_preview;
     if (_disabled) return DrawState::DISABLED;
     if (!_held && _hovered) return _on ? DrawState::HOVER_PRESSED : DrawState::HOVER;
     // While held, a toggle that is on shows what a release would give: off.

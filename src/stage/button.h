@@ -29,8 +29,12 @@ public:
     [[nodiscard]] bool is_pressed() const { return _on; }
     void set_focusable(bool on);
 
+    // Shows a state and, over it, the focus ring whatever the pointer and the focus
+    // do: for galleries of a theme, where every state is on screen at once.
+    void set_preview(std::optional<DrawState> state, bool focus_ring = false);
+
     [[nodiscard]] DrawState draw_state() const;
-    [[nodiscard]] bool focus_shown() const { return hasFocus() && _focus_visible; }
+    [[nodiscard]] bool focus_shown() const { return _preview_focus || (hasFocus() && _focus_visible); }
     [[nodiscard]] StyleBox current_style() const;
     [[nodiscard]] QColor current_text_color() const;
 
@@ -71,4 +75,6 @@ private:
     bool _held_inside = false;
     bool _focus_visible = false;
     bool _focusable = true;
+    std::optional<DrawState> _preview;
+    bool _preview_focus = false;
 };

@@ -26,20 +26,35 @@ class MouseFilterTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void press_goes_where_the_filters_say_data() {
+        QTest::addColumn<QSize>("window");
         QTest::addColumn<Control::MouseFilter>("filter");
         QTest::addColumn<bool>("on_child");
         QTest::addColumn<int>("below");
         QTest::addColumn<int>("cover");
         QTest::addColumn<int>("child");
-        QTest::newRow("pass, empty part") << Control::MouseFilter::PASS << false << 1 << 0 << 0;
-        QTest::newRow("pass, on its child") << Control::MouseFilter::PASS << true << 0 << 0 << 1;
-        QTest::newRow("stop, empty part") << Control::MouseFilter::STOP << false << 0 << 1 << 0;
-        QTest::newRow("stop, on its child") << Control::MouseFilter::STOP << true << 0 << 0 << 1;
-        QTest::newRow("ignore, empty part") << Control::MouseFilter::IGNORE << false << 1 << 0 << 0;
-        QTest::newRow("ignore, on its child") << Control::MouseFilter::IGNORE << true << 0 << 0 << 1;
+        struct Case {
+            const char* name;
+            Control::MouseFilter filter;
+            bool on_child;
+            int below, cover, child;
+        };
+        const Case cases[] = {
+            {"pass, empty part", Control::MouseFilter::PASS, false, 1, 0, 0},
+            {"pass, on its child", Control::MouseFilter::PASS, true, 0, 0, 1},
+            {"stop, empty part", Control::MouseFilter::STOP, false, 0, 1, 0},
+            {"stop, on its child", Control::MouseFilter::STOP, true, 0, 0, 1},
+            {"ignore, empty part", Control::MouseFilter::IGNORE, false, 1, 0, 0},
+            {"ignore, on its child", Control::MouseFilter::IGNORE, true, 0, 0, 1},
+        };
+        // At the design size and in a window half as large.
+        for (const QSize window : {QSize(1280, 720), QSize(640, 360)})
+            for (const Case& c : cases)
+                QTest::addRow("%s, %dx%d", c.name, window.width(), window.height())
+                    << window << c.filter << c.on_child << c.below << c.cover << c.child;
     }
     // A cover lies over a control below; the cover's child sits in one corner.
     void press_goes_where_the_filters_say() {
+        QFETCH(QSize, window);
         QFETCH(Control::MouseFilter, filter);
         QFETCH(bool, on_child);
         QFETCH(int, below);
@@ -47,7 +62,7 @@ private Q_SLOTS:
         QFETCH(int, child);
 
         Stage stage;
-        stage.resize(1280, 720);
+        stage.resize(window);
         auto* under = new Target(stage.root());
         under->setGeometry(0, 0, 1280, 720);
         auto* top = new Target(stage.root());
@@ -58,6 +73,7 @@ private Q_SLOTS:
         QSignalSpy seen(top, &Control::pressed_through);
         stage.show();
         QVERIFY(QTest::qWaitForWindowExposed(&stage));
+        QTRY_COMPARE(stage.view_scale(), window.width() / 1280.0);
 
         const QPointF at = on_child ? QPointF(150, 130) : QPointF(400, 300);
         QTest::mouseClick(stage.viewport(), Qt::LeftButton, {}, stage.mapFromScene(at));
