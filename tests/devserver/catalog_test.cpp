@@ -18,7 +18,7 @@ class CatalogTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<DevServer> _server;
-    std::unique_ptr<Catalog> _catalog;
+    Catalog* _catalog = nullptr;  // the server's own
     std::unique_ptr<DevClient> _alice;
 
     struct Got {
@@ -69,14 +69,13 @@ private Q_SLOTS:
         _server = std::make_unique<DevServer>();
         QVERIFY(_server->listen(0));
         _server->accounts().add("alice", "secret1", "阿丽");
-        _catalog = std::make_unique<Catalog>(*_server);
+        _catalog = &_server->catalog();
         QVERIFY(!_catalog->http_base().isEmpty());
         _alice = std::make_unique<DevClient>();
         QVERIFY(_alice->sign_in(*_server, "alice", "secret1"));
     }
     void cleanup() {
         _alice.reset();
-        _catalog.reset();
         _server.reset();
     }
 

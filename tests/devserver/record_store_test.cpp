@@ -71,7 +71,7 @@ class RecordStoreTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<DevServer> _server;
-    std::unique_ptr<RecordStore> _records;
+    RecordStore* _records = nullptr;  // the server's own
     std::unique_ptr<DevClient> _alice;
     quint64 _alice_id = 0;
     quint64 _bob_id = 0;
@@ -98,13 +98,12 @@ private Q_SLOTS:
         _alice_id = _server->accounts().add("alice", "secret1", "阿丽").id;
         _bob_id = _server->accounts().add("bob_01", "secret2", "阿宝").id;
         _carol_id = _server->accounts().add("carol", "secret3", "小卡").id;
-        _records = std::make_unique<RecordStore>(*_server, _server->accounts());
+        _records = &_server->records();
         _alice = std::make_unique<DevClient>();
         QVERIFY(_alice->sign_in(*_server, "alice", "secret1"));
     }
     void cleanup() {
         _alice.reset();
-        _records.reset();
         _server.reset();
     }
 

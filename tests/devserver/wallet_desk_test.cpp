@@ -25,7 +25,7 @@ class WalletDeskTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<DevServer> _server;
-    std::unique_ptr<WalletDesk> _wallet;
+    WalletDesk* _wallet = nullptr;  // the server's own
     std::unique_ptr<DevClient> _alice;
     quint64 _alice_id = 0;
     quint64 _bob_id = 0;
@@ -66,13 +66,12 @@ private Q_SLOTS:
         QVERIFY(_server->listen(0));
         _alice_id = _server->accounts().add("alice", "secret1", "阿丽").id;
         _bob_id = _server->accounts().add("bob_01", "secret2", "阿宝").id;
-        _wallet = std::make_unique<WalletDesk>(*_server, _server->accounts());
+        _wallet = &_server->wallet();
         _alice = std::make_unique<DevClient>();
         QVERIFY(_alice->sign_in(*_server, "alice", "secret1"));
     }
     void cleanup() {
         _alice.reset();
-        _wallet.reset();
         _server.reset();
     }
 
