@@ -55,6 +55,9 @@ class KeyboardLiftTest : public QObject {
         r->other = new Button(QStringLiteral("确 定"), r->stage.root());
         r->other->setGeometry(40, 40, 120, 44);
         r->lift = KeyboardLift::attach(r->stage, web);
+        // A click on a place that takes no focus clears it in the scene itself; off, so
+        // that only the rule under test drops the focus.
+        r->stage.stage_scene()->setStickyFocus(true);
         r->stage.show();
         r->stage.activateWindow();
         if (!QTest::qWaitForWindowActive(&r->stage)) qWarning("stage not active");
