@@ -33,6 +33,7 @@ public:
     std::optional<mahjong::RoomInfo> room;  // none once a notice ends the room
     mahjong::RoomInfo last_room;
     int seat = -1;
+    int last_seat = -1;  // the seat held last, kept after the room ends
     TableState table;
     bool table_open = false;
     std::vector<int> notices;  // notification ids in arrival order
@@ -72,7 +73,7 @@ private:
                 room = last_room;
                 seat = -1;
                 for (const auto& p : last_room.players())
-                    if (p.user_id() == user_id) seat = p.seat();
+                    if (p.user_id() == user_id) seat = last_seat = p.seat();
                 break;
             }
             case Cmd::TABLE_EVENT_NTF:
@@ -188,6 +189,23 @@ struct TableWorld {
         auto resp = call<mahjong::RespJoinRoom>(c, Cmd::JOIN_ROOM_REQ, &req);
         return resp ? int(resp->ret()) : -1;
     }
+    // `humans` players (named prefix0, prefix1, ...) in one room of options `o`, bots in the
+    // other seats, everyone ready, until every player holds the first events.
+    std::string start_room(std::vector<TableClient*>& out, int humans, const mahjong::RoomOptions& o,
+                           const std::string& prefix = "seat") {
+        out.clear();
+        for (int i = 0; i < humans; ++i) out.push_back(&sign_in(prefix + std::to_string(i)));
+        auto created = create(*out[0], o);
+        if (!created || created->ret() != mahjong::SUCCESS) qFatal("no room");
+        for (int i = 1; i < humans; ++i) (void)join(*out[std::size_t(i)], created->room_id());
+        if (humans < o.player_count()) server->lobby().fill_with_bots(*server->lobby().room(created->room_id()));
+        for (auto* c : out) (void)ready(*c);
+        (void)pump([&] {
+            return std::all_of(out.begin(), out.end(), [](auto* c) { return !c->events.empty(); });
+        });
+        return created->room_id();
+    }
+
     int ready(TableClient& c, bool on = true) {
         mahjong::ReqReady req;
         req.set_ready(on);
