@@ -330,16 +330,18 @@ void Lobby::start_match(Room& room) {
     opts.seed = _next_seed++;
     TableHost::Config cfg = _config.table;
     std::vector<TableHost::WallLayout> walls;
+    std::vector<TableHost::ScriptStep> script;
     auto it = std::find_if(_scenarios.begin(), _scenarios.end(), [&](const Scenario& s) {
         return s.room_id.isEmpty() || s.room_id.toStdString() == room.id();
     });
     if (it != _scenarios.end()) {
         it->apply(opts, cfg);
         walls = it->walls;
+        script = it->script;
         _scenarios.erase(it);
     }
     room.set_started_at_ms(_server.now_ms());
-    room.set_table(std::make_unique<TableHost>(_server, room, opts, cfg, std::move(walls)));
+    room.set_table(std::make_unique<TableHost>(_server, room, opts, cfg, std::move(walls), std::move(script)));
     TableHost* host = room.table();
     Room* r = &room;
     connect(host, &TableHost::round_started, this, [this, r](int round) {
@@ -352,7 +354,7 @@ void Lobby::start_match(Room& room) {
         ntf.set_round(round);
         *ntf.mutable_settlement() = settle;
         push_to_room(*r, Cmd::ROUND_SETTLE_NTF, ntf);
-        if (r->table()->engine().phase() != TableEngine::Phase::MatchOver) {
+        if (r->table()->scripted() || r->table()->engine().phase() != TableEngine::Phase::MatchOver) {
             r->set_state(RS_SETTLING);
             push_room(*r);
         }
@@ -372,6 +374,15 @@ void Lobby::finish_match(Room& room, bool dismissed) {
     TableHost* host = room.table();
     if (!host) return;
     host->stop();
+    if (const NtfMatchSettle* scripted = host->scripted_settle()) {
+        // A scripted result moves no money: the stakes go back as they were.
+        NtfMatchSettle settle = *scripted;
+        settle.set_room_id(room.id());
+        push_to_room(room, Cmd::MATCH_SETTLE_NTF, settle);
+        Q_EMIT match_finished(QString::fromStdString(room.id()), dismissed);
+        close_room(room, dismissed ? RS_DISMISSED : RS_FINISHED);
+        return;
+    }
     const TableEngine& engine = host->engine();
     const auto& totals = engine.totals();
     const qint64 base = room.options().base_micro();
@@ -620,7 +631,7 @@ void Lobby::add_controls() {
                                          {"escaped", s.escaped}, {"frozen_micro", double(s.frozen_micro)}});
             QJsonObject o{{"room_id", QString::fromStdString(r->id())}, {"state", int(r->state())},
                           {"round", r->current_round()}, {"seats", seats}};
-            if (r->table()) o["latest_seq"] = double(r->table()->engine().latest_seq());
+            if (r->table()) o["latest_seq"] = double(r->table()->latest_seq());
             rooms.append(o);
         }
         return QJsonObject{{"ok", true}, {"rooms", rooms}};

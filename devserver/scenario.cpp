@@ -1,6 +1,9 @@
 #include "scenario.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+
+#include <google/protobuf/util/json_util.h>
 
 namespace {
 
@@ -24,6 +27,41 @@ bool read_tiles(const QJsonValue& v, std::vector<int>& out, QString* error) {
             return false;
         }
         out.push_back(code);
+    }
+    return true;
+}
+
+bool read_message(const QJsonValue& v, google::protobuf::Message& msg, QString* error) {
+    const QByteArray text = v.isObject() ? QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact) : QByteArray();
+    if (!google::protobuf::util::JsonStringToMessage(text.toStdString(), &msg).ok()) {
+        *error = QStringLiteral("not a %1").arg(QString::fromStdString(msg.GetTypeName()));
+        return false;
+    }
+    return true;
+}
+
+bool read_step(const QJsonObject& o, TableHost::ScriptStep& step, QString* error) {
+    using Step = TableHost::ScriptStep;
+    if (o.contains("events")) {
+        step.kind = Step::Events;
+        for (const QJsonValue& e : o.value("events").toArray()) {
+            if (!read_message(e, step.events.emplace_back(), error)) return false;
+        }
+    } else if (o.contains("round_settle")) {
+        step.kind = Step::RoundSettle;
+        return read_message(o.value("round_settle"), step.round_settle, error);
+    } else if (o.contains("match_settle")) {
+        step.kind = Step::MatchSettle;
+        return read_message(o.value("match_settle"), step.match_settle, error);
+    } else if (o.contains("await")) {
+        step.kind = Step::Await;
+        step.seat = o.value("await").toInt(-1);
+    } else if (o.contains("delay_ms")) {
+        step.kind = Step::Delay;
+        step.ms = qint64(o.value("delay_ms").toDouble());
+    } else {
+        *error = QStringLiteral("a script step needs events, round_settle, match_settle, await or delay_ms");
+        return false;
     }
     return true;
 }
@@ -52,6 +90,13 @@ std::optional<Scenario> Scenario::from_json(const QJsonObject& obj, QString* err
             return std::nullopt;
         s.walls.push_back(std::move(layout));
     }
+    const QJsonValue script = obj.value("script");
+    if (!script.isUndefined() && !script.isArray()) {
+        *error = QStringLiteral("script must be a list");
+        return std::nullopt;
+    }
+    for (const QJsonValue& step : script.toArray())
+        if (!read_step(step.toObject(), s.script.emplace_back(), error)) return std::nullopt;
     return s;
 }
 

@@ -16,6 +16,7 @@ class Scenario {
 public:
     std::optional<std::uint64_t> seed;
     std::vector<TableHost::WallLayout> walls;  // per round, from round 1
+    std::vector<TableHost::ScriptStep> script; // when given, the match sends these instead
     std::optional<qint64> timeout_ms;          // overrides the room's action time-out
     std::optional<qint64> bot_delay_ms;
     std::optional<qint64> round_delay_ms;
@@ -23,7 +24,10 @@ public:
     QString room_id;  // empty: the next match of any room
 
     // {"seed": 7, "walls": [{"front": [11, 11, ...], "back": [45]}], "timeout_ms": 500,
-    //  "bot_delay_ms": 0, "round_delay_ms": 0, "page_size": 10, "room": "100001"}.
+    //  "bot_delay_ms": 0, "round_delay_ms": 0, "page_size": 10, "room": "100001",
+    //  "script": [{"events": [TableEvent...]}, {"await": 0}, {"delay_ms": 200},
+    //             {"round_settle": NtfRoundSettle}, {"match_settle": NtfMatchSettle}]}
+    // with the messages in the schema's JSON form.
     // False with `error` set when a field has the wrong shape or a tile is not a tile.
     [[nodiscard]] static std::optional<Scenario> from_json(const QJsonObject& obj, QString* error);
 

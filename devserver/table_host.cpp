@@ -11,9 +11,15 @@
 using namespace mahjong;
 
 TableHost::TableHost(DevServer& server, Room& room, TableEngine::Options options, Config config,
-                     std::vector<WallLayout> walls)
-    : _server(server), _room(room), _engine(options), _config(config), _walls(std::move(walls)) {
-    for (QTimer* t : {&_deadline_timer, &_bot_timer, &_round_timer}) t->setSingleShot(true);
+                     std::vector<WallLayout> walls, std::vector<ScriptStep> script)
+    : _server(server),
+      _room(room),
+      _engine(options),
+      _config(config),
+      _walls(std::move(walls)),
+      _script(std::move(script)) {
+    for (QTimer* t : {&_deadline_timer, &_bot_timer, &_round_timer, &_script_timer}) t->setSingleShot(true);
+    connect(&_script_timer, &QTimer::timeout, this, [this] { run_script(); });
     connect(&_deadline_timer, &QTimer::timeout, this, [this] {
         if (_stopped) return;
         // A timer may wake a little early against the server's clock; never act before time.
@@ -39,7 +45,42 @@ bool TableHost::server_plays(int seat) const {
 
 bool TableHost::anyone_watching() const { return !_room.present_users().empty(); }
 
-void TableHost::start() { next_round(); }
+void TableHost::start() {
+    if (scripted()) run_script();
+    else next_round();
+}
+
+void TableHost::run_script() {
+    while (!_stopped && !_awaiting && _script_at < _script.size()) {
+        const ScriptStep& step = _script[_script_at++];
+        switch (step.kind) {
+            case ScriptStep::Events:
+                for (TableEvent ev : step.events) {
+                    if (ev.seq() == 0) ev.set_seq(latest_seq() + 1);
+                    if (ev.ts_ms() == 0) ev.set_ts_ms(now());
+                    if (ev.has_round_start()) Q_EMIT round_started(ev.round_start().round());
+                    _script_events.push_back(std::move(ev));
+                }
+                flush();
+                break;
+            case ScriptStep::RoundSettle:
+                Q_EMIT round_ended(step.round_settle.round(), step.round_settle.settlement());
+                break;
+            case ScriptStep::MatchSettle:
+                _script_settle = step.match_settle;
+                _script_settled = true;
+                Q_EMIT match_ended();
+                return;
+            case ScriptStep::Await:
+                _awaiting = true;
+                _awaiting_seat = step.seat;
+                break;
+            case ScriptStep::Delay:
+                _script_timer.start(int(std::max<qint64>(0, step.ms)));
+                return;
+        }
+    }
+}
 
 void TableHost::next_round() {
     if (_stopped || _engine.phase() == TableEngine::Phase::MatchOver) return;
@@ -52,6 +93,15 @@ void TableHost::next_round() {
 
 int TableHost::act(int seat, const ReqTableAction& req, const std::function<void(int)>& answer) {
     int ret = ILLEGAL_OPERATE;
+    if (scripted()) {
+        // A script takes any action where it waits for one, and moves on.
+        const bool moves = _awaiting && (_awaiting_seat < 0 || _awaiting_seat == seat);
+        if (answer) answer(moves ? SUCCESS : TABLE_NOT_YOUR_TURN);
+        if (!moves) return TABLE_NOT_YOUR_TURN;
+        _awaiting = false;
+        run_script();
+        return SUCCESS;
+    }
     if (!_stopped && seat >= 0 && seat < _engine.options().seats && !server_plays(seat))
         ret = _engine.act(seat, req, now());
     if (answer) answer(ret);
@@ -61,7 +111,7 @@ int TableHost::act(int seat, const ReqTableAction& req, const std::function<void
 
 RespTableSync TableHost::sync(int seat, qint64 since_seq) const {
     RespTableSync resp;
-    const auto& events = _engine.events();
+    const auto& events = this->events();
     // From nothing, the current round is enough: each round start resets the client's table.
     qint64 from = since_seq;
     if (from <= 0) {
@@ -77,24 +127,24 @@ RespTableSync TableHost::sync(int seat, qint64 since_seq) const {
         if (resp.events_size() >= page) break;
         *resp.add_events() = EventMask::for_seat(ev, seat);
     }
-    resp.set_latest_seq(_engine.latest_seq());
+    resp.set_latest_seq(latest_seq());
     return resp;
 }
 
 void TableHost::set_auto_play(int seat, bool on) {
-    if (_stopped) return;
+    if (_stopped || scripted()) return;
     _engine.set_player_state(seat, _engine.seat(seat).online, on, now());
     step();
 }
 
 void TableHost::set_online(int seat, bool on) {
-    if (_stopped) return;
+    if (_stopped || scripted()) return;
     _engine.set_player_state(seat, on, _engine.seat(seat).auto_play, now());
     step();
 }
 
 void TableHost::escape(int seat) {
-    if (_stopped) return;
+    if (_stopped || scripted()) return;
     _engine.set_player_state(seat, false, true, now());
     std::vector<bool> escaped;
     for (const auto& s : _room.seats()) escaped.push_back(s.escaped);
@@ -118,6 +168,7 @@ void TableHost::stop() {
     _deadline_timer.stop();
     _bot_timer.stop();
     _round_timer.stop();
+    _script_timer.stop();
 }
 
 void TableHost::step() {
@@ -177,7 +228,7 @@ void TableHost::step() {
 }
 
 void TableHost::flush() {
-    const auto& events = _engine.events();
+    const auto& events = this->events();
     if (events.empty() || events.back().seq() <= _sent) return;
     const auto seats = _room.seats();
     for (std::size_t s = 0; s < seats.size(); ++s) {

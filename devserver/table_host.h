@@ -22,6 +22,16 @@ public:
     using Tiles = std::vector<int>;
     using WallLayout = std::pair<Tiles, Tiles>;  // front, back (see TableEngine::set_next_wall)
 
+    // One step of a scripted match, which sends what the script says in place of the engine.
+    struct ScriptStep {
+        enum Kind { Events, RoundSettle, MatchSettle, Await, Delay } kind = Events;
+        std::vector<mahjong::TableEvent> events;  // unmasked; seq 0 is numbered on
+        mahjong::NtfRoundSettle round_settle;
+        mahjong::NtfMatchSettle match_settle;
+        int seat = -1;   // Await: the seat whose table action moves on; -1 any
+        qint64 ms = 0;   // Delay
+    };
+
     struct Config {
         qint64 bot_delay_ms = 600;     // a bot's thinking time while a person watches
         qint64 round_delay_ms = 3000;  // the pause between a round's end and the next start
@@ -29,7 +39,7 @@ public:
     };
 
     TableHost(DevServer& server, Room& room, TableEngine::Options options, Config config,
-              std::vector<WallLayout> walls = {});
+              std::vector<WallLayout> walls = {}, std::vector<ScriptStep> script = {});
     ~TableHost() override;
 
     void start();
@@ -48,6 +58,16 @@ public:
     void stop();
 
     [[nodiscard]] const TableEngine& engine() const { return _engine; }
+    [[nodiscard]] bool scripted() const { return !_script.empty(); }
+    // The match result a script ended with; null for a played match.
+    [[nodiscard]] const mahjong::NtfMatchSettle* scripted_settle() const {
+        return _script_settled ? &_script_settle : nullptr;
+    }
+    // What the table has told, from the engine or the script.
+    [[nodiscard]] const std::vector<mahjong::TableEvent>& events() const {
+        return scripted() ? _script_events : _engine.events();
+    }
+    [[nodiscard]] qint64 latest_seq() const { return events().empty() ? 0 : events().back().seq(); }
     Config& config() { return _config; }
     [[nodiscard]] bool server_plays(int seat) const;
 
@@ -62,6 +82,7 @@ private:
     void flush();
     void arm_deadline();
     void next_round();
+    void run_script();
     [[nodiscard]] qint64 now() const;
     [[nodiscard]] bool anyone_watching() const;
 
@@ -76,6 +97,14 @@ private:
     bool _again = false;
     bool _stopped = false;
     bool _match_reported = false;
+    std::vector<ScriptStep> _script;
+    std::size_t _script_at = 0;
+    std::vector<mahjong::TableEvent> _script_events;
+    bool _awaiting = false;
+    int _awaiting_seat = -1;
+    bool _script_settled = false;
+    mahjong::NtfMatchSettle _script_settle;
+    QTimer _script_timer;
     QTimer _deadline_timer;
     QTimer _bot_timer;
     QTimer _round_timer;

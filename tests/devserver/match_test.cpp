@@ -484,6 +484,53 @@ private Q_SLOTS:
         }));
     }
 
+    void a_scripted_match_sends_its_own_events_masked() {
+        const QByteArray script = R"({"script": [
+            {"events": [{"round_start": {"round": 1, "dealer_seat": 0, "wall_count": 136}},
+                        {"deal": {"seat": 0, "tiles": [11, 12, 13, 14, 15, 16, 17, 18, 19, 21, 22, 23, 29]}},
+                        {"deal": {"seat": 1, "tiles": [31, 32, 33, 34, 35, 36, 37, 38, 39, 41, 42, 43, 44]}},
+                        {"draw": {"seat": 0, "tile": 25, "wall_left": 109}},
+                        {"turn": {"seat": 0, "allowed": [{"action": "ACTION_DISCARD"}],
+                                  "deadline_ms": 1, "ting": [{"discard": 25, "waits": [29]}]}}]},
+            {"await": 0},
+            {"events": [{"discard": {"seat": 0, "tile": 25}}]},
+            {"round_settle": {"round": 1, "settlement": {"multiplier": 3, "patterns": ["ping_hu"]}}},
+            {"match_settle": {"seats": [{"seat": 0, "total": 3}, {"seat": 1, "total": -3}]}}
+        ]})";
+        QString error;
+        auto scenario = Scenario::from_json(QJsonDocument::fromJson(script).object(), &error);
+        QVERIFY2(scenario, qPrintable(error));
+        server().lobby().load_scenario(*scenario);
+        auto two = TableWorld::std_options();
+        two.set_player_count(2);
+        std::vector<TableClient*> p;
+        (void)_w->start_room(p, 2, two);
+        TableClient& me = *p[0];
+        TableClient& other = *p[1];
+        QVERIFY(_w->pump([&] { return me.table.can(ACTION_DISCARD) && other.table.seq == 5; }));
+        QCOMPARE(me.table.ting_for(25) ? *me.table.ting_for(25) : QList<int>(), QList<int>{29});
+        QCOMPARE(other.table.hands[0], QList<int>(14, 0));
+        QVERIFY(other.table.allowed.isEmpty());
+        QCOMPARE(sorted(other.table.hands[1]).first(), 31);
+
+        ReqTableAction any;
+        any.set_action(ACTION_DISCARD);
+        any.set_tile(25);
+        any.set_expect_seq(me.table.seq);
+        QCOMPARE(int(_w->call<RespTableAction>(other, Cmd::TABLE_ACTION_REQ, &any)->ret()), int(TABLE_NOT_YOUR_TURN));
+        QCOMPARE(int(_w->call<RespTableAction>(me, Cmd::TABLE_ACTION_REQ, &any)->ret()), int(SUCCESS));
+        QVERIFY(_w->pump([&] { return !other.room && other.match_settle.has_value(); }));
+        QCOMPARE(other.table.discards[0], QList<int>{25});
+        QCOMPARE(other.round_settles.size(), std::size_t(1));
+        QCOMPARE(other.round_settles[0].settlement().multiplier(), 3);
+        QCOMPARE(other.match_settle->seats(1).total(), -3);
+        // A scripted result moves no money.
+        for (auto* c : p) {
+            QCOMPARE(user(*c).available_micro, Accounts::START_BALANCE_MICRO);
+            QCOMPARE(user(*c).frozen_micro, 0);
+        }
+    }
+
     void a_scenario_over_the_control_line_lays_out_the_wall() {
         QWebSocket ctl;
         QStringList replies;
