@@ -1,4 +1,5 @@
 #include "dev_server.h"
+#include "lobby.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -17,9 +18,20 @@ int main(int argc, char** argv) {
                     QStringLiteral("port"), QString::number(DevServer::DEFAULT_PORT)});
     args.addOption({QStringLiteral("path"), QStringLiteral("Path of the game endpoint."),
                     QStringLiteral("path"), QStringLiteral("/ws")});
+    args.addOption({QStringLiteral("bots-after"),
+                    QStringLiteral("Bots take the free seats of a tier room this many ms after a player is ready (-1: never)."),
+                    QStringLiteral("ms"), QStringLiteral("8000")});
+    args.addOption({QStringLiteral("bot-delay"), QStringLiteral("A bot's thinking time in ms while a player watches."),
+                    QStringLiteral("ms"), QStringLiteral("600")});
+    args.addOption({QStringLiteral("round-delay"), QStringLiteral("The pause in ms between a round's end and the next."),
+                    QStringLiteral("ms"), QStringLiteral("3000")});
     args.process(app);
 
     DevServer server;
+    auto& config = server.lobby().config();
+    config.bot_fill_ms = args.value(QStringLiteral("bots-after")).toLongLong();
+    config.table.bot_delay_ms = args.value(QStringLiteral("bot-delay")).toLongLong();
+    config.table.round_delay_ms = args.value(QStringLiteral("round-delay")).toLongLong();
     bool port_ok = false;
     const uint port = args.value(QStringLiteral("port")).toUInt(&port_ok);
     if (!port_ok || port > 65535 || !server.listen(quint16(port), args.value(QStringLiteral("path")))) {
