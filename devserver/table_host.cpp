@@ -229,16 +229,20 @@ void TableHost::step() {
 
 void TableHost::flush() {
     const auto& events = this->events();
-    if (events.empty() || events.back().seq() <= _sent) return;
-    const auto seats = _room.seats();
+    if (events.empty()) return;
+    const auto& seats = _room.seats();
+    _sent_to.resize(seats.size(), 0);
     for (std::size_t s = 0; s < seats.size(); ++s) {
         if (!seats[s].human() || seats[s].escaped) continue;
+        // Nothing is lost while a player is away: the first push after the return brings
+        // every event since the last one delivered, so the table never has a gap.
+        if (_server.conns_of_user(seats[s].user_id).empty() || _sent_to[s] >= events.back().seq()) continue;
         NtfTableEvent ntf;
         for (const TableEvent& ev : events)
-            if (ev.seq() > _sent) *ntf.add_events() = EventMask::for_seat(ev, int(s));
+            if (ev.seq() > _sent_to[s]) *ntf.add_events() = EventMask::for_seat(ev, int(s));
         _server.push_to_user(seats[s].user_id, Cmd::TABLE_EVENT_NTF, ntf);
+        _sent_to[s] = events.back().seq();
     }
-    _sent = events.back().seq();
 }
 
 void TableHost::arm_deadline() {

@@ -91,7 +91,7 @@ private:
     TableEngine _engine;
     Config _config;
     std::vector<WallLayout> _walls;
-    qint64 _sent = 0;           // the highest seq pushed
+    std::vector<qint64> _sent_to;  // per seat, the highest seq delivered
     int _reported_rounds = 0;   // round ends already passed on
     bool _in_step = false;
     bool _again = false;

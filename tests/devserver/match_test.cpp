@@ -369,6 +369,37 @@ private Q_SLOTS:
         for (auto* c : p) ledger_adds_up(*c);
     }
 
+    void a_dropped_player_shows_offline_and_catches_up_after_resuming() {
+        std::vector<TableClient*> p;
+        const std::string room = _w->start_room(p, 2, TableWorld::std_options());
+        TableClient& stays = *p[0];
+        TableClient& drops = *p[1];
+        const int seat = drops.seat;
+        const std::string token = server().accounts().token_of(drops.user_id);
+        drops.net.disconnect_from_server();
+        QVERIFY(_w->pump([&] {
+            return stays.room && !stays.room->players(seat).online() && !stays.table.online.value(seat, true);
+        }));
+        // The table goes on meanwhile: the first turn runs out for the seat that holds it.
+        QVERIFY(server().lobby().expire_now(room) == 1);
+        _w->settle();
+
+        drops.net.connect_to(server().url());
+        QVERIFY(_w->pump([&] { return drops.net.state() == Net::CONNECTED; }));
+        ReqLogin resume;
+        resume.set_token(token);
+        QCOMPARE(_w->call<RespLogin>(drops, Cmd::LOGIN_REQ, &resume)->current_room_id(), room);
+        QVERIFY(_w->pump([&] {
+            return stays.room && stays.room->players(seat).online() && stays.table.online.value(seat, false);
+        }));
+
+        // What the seat missed comes in the first push after its return, without a gap.
+        QVERIFY(_w->pump([&] { return drops.table.max_seq == engine(room).latest_seq(); }));
+        QCOMPARE(differences(drops.table, drops.seat, engine(room)), QString());
+        for (std::size_t i = 1; i < drops.events.size(); ++i)
+            QCOMPARE(drops.events[i].seq(), drops.events[i - 1].seq() + 1);
+    }
+
     void table_actions_are_checked() {
         std::vector<TableClient*> p;
         const std::string room = _w->start_room(p, 2, TableWorld::std_options());
