@@ -91,6 +91,7 @@ private Q_SLOTS:
     void diagonal_drag_moves_only_the_vertical_axis();
     void touch_outside_every_box_is_not_tracked();
     void mouse_drag_does_not_scroll();
+    void touches_not_from_a_screen_are_left_alone();
 };
 
 void TouchScrollTest::tap_below_threshold_presses_the_button_data() {
@@ -319,6 +320,19 @@ void TouchScrollTest::mouse_drag_does_not_scroll() {
     for (int i = 1; i <= 5; ++i) QTest::mouseMove(w, at + QPoint(0, -12 * i));
     QTest::mouseRelease(w, Qt::LeftButton, {}, at + QPoint(0, -60));
     QVERIFY(!f.touch->tracking());
+    QCOMPARE(f.list->scroll(), 0.0);
+}
+
+void TouchScrollTest::touches_not_from_a_screen_are_left_alone() {
+    // A touch pad's touches, like touches the platform makes from a mouse, are no finger
+    // on the screen.
+    static QPointingDevice* pad = QTest::createTouchDevice(QInputDevice::DeviceType::TouchPad);
+    Fixture f;
+    const QPoint at(200, 300);
+    QTest::touchEvent(f.vp(), pad).press(0, at, f.vp());
+    QVERIFY(!f.touch->tracking());
+    for (int i = 1; i <= 4; ++i) QTest::touchEvent(f.vp(), pad).move(0, at + QPoint(0, -15 * i), f.vp());
+    QTest::touchEvent(f.vp(), pad).release(0, at + QPoint(0, -60), f.vp());
     QCOMPARE(f.list->scroll(), 0.0);
 }
 
