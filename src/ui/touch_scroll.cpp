@@ -6,7 +6,6 @@
 #include "stage.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPointingDevice>
 #include <QTouchEvent>

@@ -2,13 +2,11 @@
 
 #include "scroll_box.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
 
 class QEvent;
-class QMouseEvent;
 class QTouchEvent;
 class QWindow;
 class Stage;
