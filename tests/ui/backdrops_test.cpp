@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QGraphicsScene>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -54,6 +55,8 @@ QImage shape(const QString& kind) {
 class BackdropsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A pattern that does not load would be drawn as a placeholder.
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("\\[texture\\]"))); }
     void felt_is_deterministic_and_darkens_its_rim();
     void felt_gradients();
     void hall_shapes_come_from_the_seed();
