@@ -92,6 +92,7 @@ private Q_SLOTS:
     void touch_outside_every_box_is_not_tracked();
     void mouse_drag_does_not_scroll();
     void touches_not_from_a_screen_are_left_alone();
+    void content_follows_the_finger_at_half_scale();
 };
 
 void TouchScrollTest::tap_below_threshold_presses_the_button_data() {
@@ -334,6 +335,23 @@ void TouchScrollTest::touches_not_from_a_screen_are_left_alone() {
     for (int i = 1; i <= 4; ++i) QTest::touchEvent(f.vp(), pad).move(0, at + QPoint(0, -15 * i), f.vp());
     QTest::touchEvent(f.vp(), pad).release(0, at + QPoint(0, -60), f.vp());
     QCOMPARE(f.list->scroll(), 0.0);
+}
+
+void TouchScrollTest::content_follows_the_finger_at_half_scale() {
+    Fixture f;
+    f.stage.resize(640, 360);  // two layout units a window pixel
+    QCoreApplication::processEvents();
+    QCOMPARE(f.stage.view_scale(), 0.5);
+    const QPoint at = f.stage.mapFromScene(QPointF(200, 300));
+    press(f, 0, at);
+    // 4 window px is 8 units: still a tap.
+    swipe(f, 0, at, QPoint(0, -4), 1, 16);
+    QVERIFY(!f.touch->dragging());
+    swipe(f, 0, at + QPoint(0, -4), QPoint(0, -16), 4, 16);
+    QVERIFY(f.touch->dragging());
+    QCOMPARE(f.list->scroll(), 40.0);
+    f.time.advance(200);
+    release(f, 0, at + QPoint(0, -20));
 }
 
 QTEST_MAIN(TouchScrollTest)
