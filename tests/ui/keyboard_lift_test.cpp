@@ -123,6 +123,18 @@ private Q_SLOTS:
         QCOMPARE(r->stage.root()->y(), 0.0);
     }
 
+    void a_second_field_is_measured_where_it_is_laid_out() {
+        auto r = make();
+        auto* lower = new LineEdit(r->stage.root());
+        lower->setGeometry(400, 600, 400, 48);
+        focus(*r, r->low);
+        settle();
+        QVERIFY(r->stage.root()->y() < 0);
+        // Not where the shifted stage draws it now.
+        focus(*r, lower);
+        QCOMPARE(r->lift->shift(), KeyboardLift::wanted_shift(lower->geometry(), 720, 0));
+    }
+
     void reported_height_counts_in_layout_units() {
         auto r = make();
         // The window shows the stage at scale 1; 300 physical pixels are 300 units at ratio 1.
