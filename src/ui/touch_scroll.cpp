@@ -115,7 +115,7 @@ bool TouchScroll::on_touch(QTouchEvent* event) {
         const int index = p.id();
         switch (p.state()) {
             case QEventPoint::State::Pressed:
-                if (_touch_index < 0) begin(index, to_scene(p.globalPosition()));
+                if (_touch_index < 0) begin(index, p.globalPosition());
                 break;
             case QEventPoint::State::Released:
                 if (index == _touch_index) end();
@@ -135,8 +135,11 @@ bool TouchScroll::on_touch(QTouchEvent* event) {
     return consume;
 }
 
-void TouchScroll::begin(int index, const QPointF& scene_pos) {
+void TouchScroll::begin(int index, const QPointF& global) {
     stop_fling();
+    // Only touches on the stage's own view; the window may hold other widgets.
+    if (!_stage->viewport()->rect().contains(_stage->viewport()->mapFromGlobal(global).toPoint())) return;
+    const QPointF scene_pos = to_scene(global);
     ScrollBox* box = container_at(scene_pos);
     if (!box) return;
     _target = box;

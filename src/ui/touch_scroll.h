@@ -47,7 +47,7 @@ private:
     [[nodiscard]] QPointF to_scene(const QPointF& global) const;
     [[nodiscard]] qint64 now_ms() const;
     bool on_touch(QTouchEvent* event);
-    void begin(int index, const QPointF& scene_pos);
+    void begin(int index, const QPointF& global);
     void drag(const QPointF& scene_pos);
     void end();
     void cancel_press(QWindow* window);
