@@ -123,7 +123,7 @@ class MatchTest : public QObject {
     // player is about to act while it holds every event, its table is checked against the
     // server's. `hook` runs on every pass of the loop.
     void play_out(const std::vector<TableClient*>& players, const std::string& room,
-                  const std::function<void()>& hook = {}) {
+                  const std::function<void(const std::map<TableClient*, Pending>&)>& hook = {}) {
         std::map<TableClient*, Pending> pending;
         Room* r = server().lobby().room(room);
         QVERIFY(r && r->table());
@@ -137,13 +137,14 @@ class MatchTest : public QObject {
                 if (done()) return true;
                 for (auto* c : players) {
                     auto it = pending.find(c);
-                    if (it != pending.end() ? it->second.out->done : keen_choice(c->table, c->seat).has_value())
+                    if (it != pending.end() ? it->second.out->done
+                                            : !c->hold && keen_choice(c->table, c->seat).has_value())
                         return true;
                 }
                 return false;
             }, 10000);
             QVERIFY2(moved, "the match stalled");
-            if (hook) hook();
+            if (hook) hook(pending);
             for (auto* c : players) {
                 if (auto it = pending.find(c); it != pending.end()) {
                     if (!it->second.out->done) continue;
@@ -156,7 +157,7 @@ class MatchTest : public QObject {
                     pending.erase(it);
                     continue;
                 }
-                if (c->match_settle) continue;
+                if (c->match_settle || c->hold) continue;
                 const auto req = keen_choice(c->table, c->seat);
                 if (!req) continue;
                 if (server().lobby().room(room) && c->table.max_seq == e->latest_seq()) {
@@ -197,9 +198,10 @@ private Q_SLOTS:
         // One player hands its seat to the server for a while in the second round.
         bool auto_on = false, auto_off = false;
         TableClient* lazy = p[3];
-        play_out(p, room, [&] {
-            if (!auto_on && lazy->table.round == 2) {
+        play_out(p, room, [&](const std::map<TableClient*, Pending>& pending) {
+            if (!auto_on && lazy->table.round == 2 && !pending.count(lazy)) {
                 auto_on = true;
+                lazy->hold = true;  // no action may cross the switch on the wire
                 ReqAutoPlay on;
                 on.set_enable(true);
                 start_request(lazy->net, Cmd::AUTO_PLAY_REQ, &on);
@@ -207,6 +209,8 @@ private Q_SLOTS:
                 auto_off = true;
                 ReqAutoPlay off;
                 start_request(lazy->net, Cmd::AUTO_PLAY_REQ, &off);
+            } else if (auto_off && lazy->hold && !lazy->table.auto_play.value(lazy->seat)) {
+                lazy->hold = false;
             }
         });
         if (QTest::currentTestFailed()) return;

@@ -36,6 +36,7 @@ public:
     int last_seat = -1;  // the seat held last, kept after the room ends
     TableState table;
     bool table_open = false;
+    bool hold = false;  // a scripted player keeps its hands still (while it asks for auto-play)
     std::vector<int> notices;  // notification ids in arrival order
     std::set<int> kinds;       // table event members seen (TableEvent::PayloadCase)
     std::vector<mahjong::TableEvent> events;  // every table event received, in order
