@@ -5,9 +5,12 @@
 #include "frame_animation_driver.h"
 #include "frame_clock.h"
 #include "net.h"
+#include "scene_fade.h"
+#include "screen_host.h"
 #include "session.h"
 #include "stage.h"
 #include "themes.h"
+#include "ui.h"
 
 #include <QGuiApplication>
 
@@ -37,11 +40,19 @@ App::App() {
                      });
 
     _stage = std::make_unique<Stage>();
+    _host = std::make_unique<ScreenHost>(_stage->root());
+    _ui = std::make_unique<UI>(*_clock, *_stage, *_host, *_session, *_bus);
+    _session->set_login_screen_opener([host = _host.get()] { SceneFade::change(*host, QStringLiteral("scenes/boot/boot")); });
     _clock->start();
 }
 
 App::~App() {
     _clock->stop();
+    _session->set_login_screen_opener({});
+    _ui.reset();
+    _host.reset();
+    // The screens' loader and its worker go before the application does.
+    SceneFade::reset();
     _stage.reset();
     _session.reset();
     _bus.reset();

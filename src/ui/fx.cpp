@@ -1,0 +1,117 @@
+#include "fx.h"
+
+#include "button.h"
+#include "control.h"
+
+#include <QPointer>
+#include <QSequentialAnimationGroup>
+#include <QPropertyAnimation>
+
+#include <optional>
+
+namespace {
+
+// The running tweens of one control and its hover base; a child of the control, so it goes
+// with it.
+class FxState : public QObject {
+public:
+    using QObject::QObject;
+    QPointer<QAbstractAnimation> fx_scale;
+    QPointer<QAbstractAnimation> fx_pos;
+    QPointer<QAbstractAnimation> _fx_shake;
+    std::optional<qreal> fx_base_y;
+    qreal shake_x0 = 0;  // the x a running shake returns to
+    bool held = false;
+};
+
+FxState* state_of(QObject* control) {
+    if (auto* s = control->findChild<FxState*>(QString(), Qt::FindDirectChildrenOnly)) return s;
+    return new FxState(control);
+}
+
+void stop(QPointer<QAbstractAnimation>& anim) {
+    if (anim) anim->stop();
+    anim = nullptr;
+}
+
+QPropertyAnimation* tween(QObject* target, const char* prop, const QVariant& to, double seconds,
+                          QEasingCurve::Type ease) {
+    auto* a = new QPropertyAnimation(target, prop, target);
+    a->setEndValue(to);
+    a->setDuration(int(seconds * 1000 + 0.5));
+    a->setEasingCurve(ease);
+    return a;
+}
+
+void scale_to(Button* b, double to) {
+    FxState* s = state_of(b);
+    stop(s->fx_scale);
+    b->set_pivot(QPointF(b->size().width() / 2, b->size().height() / 2));
+    auto* a = tween(b, "scale", to, Fx::PRESS_TIME, QEasingCurve::OutQuad);
+    s->fx_scale = a;
+    a->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void lift_to(Control* c, qreal y, double seconds) {
+    FxState* s = state_of(c);
+    stop(s->fx_pos);
+    auto* a = tween(c, "y", y, seconds, QEasingCurve::OutCubic);
+    s->fx_pos = a;
+    a->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+}  // namespace
+
+void Fx::press(Button* button) {
+    if (!button) return;
+    QPointer<Button> b(button);
+    QObject::connect(button, &Button::button_down, button, [b] {
+        state_of(b)->held = true;
+        scale_to(b, PRESS_SCALE);
+    });
+    QObject::connect(button, &Button::button_up, button, [b] {
+        state_of(b)->held = false;
+        scale_to(b, 1.0);
+    });
+    QObject::connect(button, &Control::mouse_exited, button, [b] {
+        if (!state_of(b)->held) scale_to(b, 1.0);
+    });
+}
+
+void Fx::shake(QGraphicsObject* control, double px) {
+    if (!control) return;
+    FxState* s = state_of(control);
+    // A shake that cuts into a running one returns to where the first began, so that
+    // repeated refusals never walk the control sideways.
+    const qreal x0 = s->_fx_shake ? s->shake_x0 : control->x();
+    stop(s->_fx_shake);
+    s->shake_x0 = x0;
+    auto* group = new QSequentialAnimationGroup(control);
+    for (qreal dx : {px, -px, 0.6 * px, -0.6 * px, 0.0})
+        group->addAnimation(tween(control, "x", x0 + dx, 0.05, QEasingCurve::Linear));
+    s->_fx_shake = group;
+    group->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void Fx::hover_lift(Control* control, double px) {
+    if (!control) return;
+    QPointer<Control> c(control);
+    QObject::connect(control, &Control::mouse_entered, control, [c, px] {
+        FxState* s = state_of(c);
+        stop(s->fx_pos);
+        if (!s->fx_base_y) s->fx_base_y = c->y();
+        lift_to(c, *s->fx_base_y - px, 0.12);
+    });
+    QObject::connect(control, &Control::mouse_exited, control, [c] {
+        FxState* s = state_of(c);
+        stop(s->fx_pos);
+        lift_to(c, s->fx_base_y.value_or(c->y()), 0.15);
+    });
+}
+
+void Fx::fade_in(QGraphicsObject* control, double dur) {
+    if (!control) return;
+    control->setOpacity(0);
+    auto* a = tween(control, "opacity", 1.0, dur, QEasingCurve::OutQuad);
+    a->start(QAbstractAnimation::DeleteWhenStopped);
+}

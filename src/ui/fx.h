@@ -1,0 +1,26 @@
+#pragma once
+
+class Button;
+class Control;
+class QGraphicsObject;
+
+// Small effects that screens attach to their controls. Each kind of effect keeps its running
+// tween with the control and stops it before it starts a new one; a freed control takes its
+// tweens with it.
+class Fx {
+public:
+    Fx() = delete;
+
+    static constexpr double PRESS_SCALE = 0.96;
+    static constexpr double PRESS_TIME = 0.08;
+
+    // The press scale: down to PRESS_SCALE while held, back to 1 on release or when the
+    // pointer leaves an unpressed button.
+    static void press(Button* button);
+    // One sideways shake through +px, -px, +0.6px, -0.6px and back, 0.05 s a leg.
+    static void shake(QGraphicsObject* control, double px = 8.0);
+    // Lifts the control by px while the pointer is over it.
+    static void hover_lift(Control* control, double px = 4.0);
+    // From transparent to opaque over dur seconds.
+    static void fade_in(QGraphicsObject* control, double dur = 0.15);
+};

@@ -1,0 +1,35 @@
+#include "rotate_mask.h"
+
+#include "box_container.h"
+#include "label.h"
+#include "palette.h"
+#include "rotate_icon.h"
+#include "ui_style.h"
+
+#include <QPainter>
+
+RotateMask::RotateMask(QGraphicsItem* parent) : Control(parent) {
+    auto* column = new BoxContainer(Qt::Vertical, this);
+    column->set_fill_parent(true);
+    column->set_spacing(18);
+    _icon = new RotateIcon();
+    _title = new Label(QStringLiteral("请把手机横过来"));
+    UIStyle::font(_title, Palette::FONT_TITLE, 40);
+    _title->add_color_override(QStringLiteral("font_color"), Palette::IVORY);
+    _title->set_alignment(Qt::AlignCenter);
+    _line = new Label(QStringLiteral("牌桌只有横屏版，横过来就能继续打"));
+    _line->add_color_override(QStringLiteral("font_color"), Palette::IVORY_DIM);
+    _line->set_alignment(Qt::AlignCenter);
+    column->add_stretch();
+    column->add(_icon, 0, Qt::AlignCenter);
+    column->add(_title, 0, Qt::AlignCenter);
+    column->add(_line, 0, Qt::AlignCenter);
+    column->add_stretch();
+    hide();
+}
+
+void RotateMask::advance(double dt) { _icon->advance(dt); }
+
+void RotateMask::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+    painter->fillRect(QRectF(QPointF(), size()), Palette::BG_DEEP);
+}

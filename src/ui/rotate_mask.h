@@ -1,0 +1,27 @@
+#pragma once
+
+#include "control.h"
+
+class Label;
+class RotateIcon;
+
+// Asks for a landscape window while a landscape-only screen is shown in a portrait one: an
+// opaque deep-felt cover with the turning phone and two lines. Stops every press.
+class RotateMask : public Control {
+    Q_OBJECT
+public:
+    explicit RotateMask(QGraphicsItem* parent = nullptr);
+
+    [[nodiscard]] RotateIcon* icon() const { return _icon; }
+    [[nodiscard]] Label* title() const { return _title; }
+    [[nodiscard]] Label* line() const { return _line; }
+
+    void advance(double dt);
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+private:
+    RotateIcon* _icon;
+    Label* _title;
+    Label* _line;
+};

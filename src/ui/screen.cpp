@@ -1,0 +1,5 @@
+#include "screen.h"
+
+Screen::Screen(QGraphicsItem* parent) : Control(parent) {}
+
+Screen::~Screen() = default;

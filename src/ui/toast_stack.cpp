@@ -1,0 +1,113 @@
+#include "toast_stack.h"
+
+#include "clock.h"
+#include "toast.h"
+#include "ui.h"
+#include "ui_style.h"
+
+#include <QEasingCurve>
+#include <QVariantAnimation>
+
+ToastStack::ToastStack(QGraphicsItem* parent) : Control(parent) {
+    set_mouse_filter(MouseFilter::IGNORE);
+    resize(WIDTH, 0);
+    fit(_window_width);
+}
+
+QList<Toast*> ToastStack::toasts() const {
+    QList<Toast*> out;
+    for (const auto& t : _toasts)
+        if (t) out << t.data();
+    return out;
+}
+
+Toast* ToastStack::push(const QString& text, const QString& kind) {
+    auto* toast = new Toast(text, kind, this);
+    toast->setOpacity(0);
+    _toasts << toast;
+    while (_toasts.size() > UI::MAX_TOASTS) remove(_toasts.front());
+    relayout();
+    // Moved into place one frame later, once the stack has placed it.
+    Clock::instance().defer([this, p = QPointer<Toast>(toast), life = QPointer<ToastStack>(this)] {
+        if (life && p) start_life(p);
+    });
+    return toast;
+}
+
+void ToastStack::start_life(QPointer<Toast> toast) {
+    const QPointF place = place_of(toast);
+    toast->setPos(place - QPointF(0, SLIDE));
+    // One timeline from the slide-in to the fade-out; it is not motion that a switch may skip:
+    // the notice has to stay readable for its whole life.
+    auto* life = new QVariantAnimation(toast);
+    const int in_ms = int(FADE_IN * 1000), stay_ms = int(UI::TOAST_LIFE * 1000), out_ms = int(FADE_OUT * 1000);
+    life->setStartValue(0);
+    life->setEndValue(in_ms + stay_ms + out_ms);
+    life->setDuration(in_ms + stay_ms + out_ms);
+    const QEasingCurve ease(QEasingCurve::OutCubic);
+    connect(life, &QVariantAnimation::valueChanged, toast, [this, toast, in_ms, stay_ms, out_ms, ease](const QVariant& v) {
+        if (!toast) return;
+        const int ms = v.toInt();
+        const QPointF place = place_of(toast);
+        if (ms < in_ms) {
+            const qreal k = ease.valueForProgress(qreal(ms) / in_ms);
+            toast->setOpacity(k);
+            toast->setPos(place - QPointF(0, SLIDE * (1 - k)));
+        } else if (ms < in_ms + stay_ms) {
+            toast->setOpacity(1);
+            toast->setPos(place);
+        } else {
+            toast->setOpacity(1.0 - qreal(ms - in_ms - stay_ms) / out_ms);
+            toast->setPos(place);
+        }
+    });
+    connect(life, &QAbstractAnimation::finished, this, [this, toast] {
+        if (toast) remove(toast);
+    });
+    life->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void ToastStack::remove(Toast* toast) {
+    for (qsizetype i = 0; i < _toasts.size(); ++i) {
+        if (_toasts[i] == toast) {
+            _toasts.removeAt(i);
+            break;
+        }
+    }
+    // Taken out now, so the stack closes up at once; freed at the end of the frame.
+    toast->setVisible(false);
+    UIStyle::drop(toast);
+    relayout();
+}
+
+QPointF ToastStack::place_of(const Toast* toast) const {
+    qreal y = 0;
+    for (const auto& t : _toasts) {
+        if (!t) continue;
+        if (t == toast) return {(WIDTH - t->size().width()) / 2, y};
+        y += t->size().height() + SPACING;
+    }
+    return {};
+}
+
+void ToastStack::relayout() {
+    qreal h = 0;
+    for (const auto& t : _toasts) {
+        if (!t) continue;
+        // A sliding toast follows its place from its own timeline.
+        const QPointF place = place_of(t);
+        t->setPos(place);
+        h = place.y() + t->size().height();
+    }
+    resize(WIDTH, h);
+}
+
+void ToastStack::set_top(qreal top) {
+    _top = top;
+    setPos(pos().x(), top);
+}
+
+void ToastStack::fit(qreal window_width) {
+    _window_width = window_width;
+    setPos((window_width - WIDTH) / 2, _top);
+}
