@@ -43,8 +43,13 @@ QPixmap placeholder(const QSize& px_size) {
 }
 
 QSize natural_size(const QString& path) {
+    // Asked on every paint; reading the header (parsing a whole SVG) each time is slow.
+    static QHash<QString, QSize> sizes;
+    if (const auto it = sizes.constFind(path); it != sizes.constEnd()) return *it;
     QImageReader reader(resolve(path));
-    return reader.canRead() ? reader.size() : QSize();
+    const QSize size = reader.canRead() ? reader.size() : QSize();
+    sizes.insert(path, size);
+    return size;
 }
 
 bool loads(const QString& path) { return natural_size(path).isValid(); }
@@ -60,6 +65,20 @@ QPixmap pixmap(const QString& path, const QSize& px_size) {
         return placeholder(px_size);
     }
     auto* pm = new QPixmap(QPixmap::fromImage(img));
+    cache().insert(key, pm);
+    return *pm;
+}
+
+QPixmap padded_pixmap(const QString& path, const QSize& px_size) {
+    const QString key = QStringLiteral("padded|%1|%2x%3").arg(path).arg(px_size.width()).arg(px_size.height());
+    if (const QPixmap* hit = cache().object(key)) return *hit;
+    const QPixmap inner = pixmap(path, px_size);
+    auto* pm = new QPixmap(inner.size() + QSize(2, 2));
+    pm->fill(Qt::transparent);
+    {
+        QPainter p(pm);
+        p.drawPixmap(1, 1, inner);
+    }
     cache().insert(key, pm);
     return *pm;
 }

@@ -11,6 +11,9 @@ namespace TextureCache {
 
 // The image at its own size, or at px_size when one is given.
 [[nodiscard]] QPixmap pixmap(const QString& path, const QSize& px_size = {});
+// The same with a transparent pixel round it: drawn turned and smoothly scaled, its
+// edges blend out without the painter's slow anti-aliased path.
+[[nodiscard]] QPixmap padded_pixmap(const QString& path, const QSize& px_size);
 // The image's own size in pixels; invalid when it does not load.
 [[nodiscard]] QSize natural_size(const QString& path);
 [[nodiscard]] bool loads(const QString& path);

@@ -43,19 +43,26 @@ void TextureRect::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWid
     const qreal scale = std::sqrt(std::abs(painter->deviceTransform().determinant()));
     const QSize px(std::max(1, int(std::lround(target.width() * scale))),
                    std::max(1, int(std::lround(target.height() * scale))));
-    QPixmap pm = TextureCache::pixmap(_path, px);
+    // Turned, the picture is drawn with a clear pixel round it and without the
+    // painter's anti-aliasing, which is many times slower for turned images; the
+    // smooth scaling blends that pixel into a soft edge.
+    const bool turned = painter->deviceTransform().type() >= QTransform::TxRotate;
+    QPixmap pm = turned ? TextureCache::padded_pixmap(_path, px) : TextureCache::pixmap(_path, px);
     const QColor tint = effective_tint();
     if (tint != QColor(Qt::white)) {
         // Multiply the picture by the tint, keeping its own alpha.
+        const QPixmap alpha = pm;
         QPainter p(&pm);
         p.setCompositionMode(QPainter::CompositionMode_Multiply);
         p.fillRect(pm.rect(), tint);
         p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        p.drawPixmap(0, 0, TextureCache::pixmap(_path, px));
+        p.drawPixmap(0, 0, alpha);
     }
     painter->save();
     if (_stretch == Stretch::KEEP_ASPECT_COVERED) painter->setClipRect(rect(), Qt::IntersectClip);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->drawPixmap(target, pm, QRectF(pm.rect()));
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    const qreal pad = turned ? 1.0 / std::max(scale, 0.01) : 0.0;
+    painter->drawPixmap(target.adjusted(-pad, -pad, pad, pad), pm, QRectF(pm.rect()));
     painter->restore();
 }

@@ -1,0 +1,60 @@
+// Started by stage_bench: the client's stage with the dark theme and a small themed
+// screen; prints the monotonic time of the end of its first drawn frame, then quits.
+#include "button.h"
+#include "label.h"
+#include "line_edit.h"
+#include "panel_container.h"
+#include "stage.h"
+#include "themes.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+long long monotonic_ns() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000000000LL + ts.tv_nsec;
+}
+
+class TimedStage : public Stage {
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        Stage::paintEvent(event);
+        if (_done) return;
+        _done = true;
+        std::printf("%lld\n", monotonic_ns());
+        std::fflush(stdout);
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    }
+
+private:
+    bool _done = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    Themes::install();
+    TimedStage stage;
+    stage.resize(Stage::BASE_LANDSCAPE);
+    auto* card = new PanelContainer(stage.root());
+    card->set_variant(QStringLiteral("Card"));
+    auto* title = new Label(QStringLiteral("登录"));
+    title->set_variant(QStringLiteral("TitleLabel"));
+    card->add(title);
+    auto* field = new LineEdit;
+    field->set_placeholder(QStringLiteral("账号"));
+    card->add(field);
+    auto* ok = new Button(QStringLiteral("登 录"));
+    ok->set_variant(QStringLiteral("PrimaryButton"));
+    card->add(ok);
+    card->setGeometry(440, 200, 400, 320);
+    stage.show();
+    return app.exec();
+}
