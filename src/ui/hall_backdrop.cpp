@@ -8,6 +8,7 @@
 #include <QRadialGradient>
 
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <random>
 
@@ -115,28 +116,40 @@ void HallBackdrop::make_sky() {
     }
 }
 
-void HallBackdrop::draw_shape(QPainter* painter, const QString& kind, qreal r, const QColor& color) {
+namespace {
+
+// Uniting flattens curves at a fixed tolerance, so the kept outlines are made large
+// and scaled down when drawn.
+constexpr qreal REF_SIZE = 256;
+
+// One shape of size REF_SIZE; united once per kind and kept, since uniting outlines is
+// the costly part and the sky draws 18 shapes every frame.
+QPainterPath ref_shape(const QString& kind) {
+    static std::map<QString, QPainterPath> made;
+    const QString key = HallBackdrop::SHAPES.contains(kind) ? kind : QStringLiteral("dot");
+    if (auto it = made.find(key); it != made.end()) return it->second;
     // The parts are united into one outline, so overlaps neither cancel out nor add
     // up their alpha.
     QPainterPath path;
     auto add = [&path](const QPainterPath& part) { path = path.united(part); };
-    if (kind == QLatin1String("heart")) {
+    const qreal r = REF_SIZE;
+    if (key == QLatin1String("heart")) {
         add(circle(-0.28, -0.12, 0.32, r));
         add(circle(0.28, -0.12, 0.32, r));
         add(polygon({{-0.58, 0}, {0.58, 0}, {0, 0.62}}, r));
-    } else if (kind == QLatin1String("spade")) {
+    } else if (key == QLatin1String("spade")) {
         add(circle(-0.28, 0.1, 0.3, r));
         add(circle(0.28, 0.1, 0.3, r));
         add(polygon({{-0.56, 0.02}, {0.56, 0.02}, {0, -0.62}}, r));
         add(polygon({{-0.08, 0.2}, {0.08, 0.2}, {0.22, 0.62}, {-0.22, 0.62}}, r));
-    } else if (kind == QLatin1String("club")) {
+    } else if (key == QLatin1String("club")) {
         add(circle(0, -0.3, 0.26, r));
         add(circle(-0.3, 0.08, 0.26, r));
         add(circle(0.3, 0.08, 0.26, r));
         add(polygon({{-0.08, 0}, {0.08, 0}, {0.22, 0.62}, {-0.22, 0.62}}, r));
-    } else if (kind == QLatin1String("diamond")) {
+    } else if (key == QLatin1String("diamond")) {
         add(polygon({{0, -0.6}, {0.42, 0}, {0, 0.6}, {-0.42, 0}}, r));
-    } else if (kind == QLatin1String("star")) {
+    } else if (key == QLatin1String("star")) {
         QPolygonF star;
         for (int k = 0; k < 10; ++k) {
             const double a = -std::numbers::pi / 2 + k * std::numbers::pi / 5;
@@ -150,7 +163,17 @@ void HallBackdrop::draw_shape(QPainter* painter, const QString& kind, qreal r, c
     } else {
         add(circle(0, 0, 0.22, r));
     }
-    painter->fillPath(path, color);
+    made.emplace(key, path);
+    return path;
+}
+
+}  // namespace
+
+void HallBackdrop::draw_shape(QPainter* painter, const QString& kind, qreal r, const QColor& color) {
+    painter->save();
+    painter->scale(r / REF_SIZE, r / REF_SIZE);
+    painter->fillPath(ref_shape(kind), color);
+    painter->restore();
 }
 
 void HallBackdrop::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
