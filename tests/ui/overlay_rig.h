@@ -52,16 +52,29 @@ struct FakeTrap final : BackTrap {
     void leave() override { ++leaves; }
 };
 
-// One frame clock and animation driver per test process, as in the program.
+// One frame clock and animation driver per test process, as in the program; both go before the
+// application does, so Qt's own animation timer is not restarted during its teardown.
+inline FrameClock*& frames_clock() {
+    static FrameClock* clock = nullptr;
+    return clock;
+}
+inline FrameAnimationDriver*& frames_driver() {
+    static FrameAnimationDriver* driver = nullptr;
+    return driver;
+}
 inline FrameClock& frames() {
-    static FrameClock* clock = [] {
-        auto* c = new FrameClock(qApp);
-        auto* d = new FrameAnimationDriver(c, qApp);
-        d->install();
+    if (!frames_clock()) {
+        frames_clock() = new FrameClock();
+        frames_driver() = new FrameAnimationDriver(frames_clock());
+        frames_driver()->install();
         Themes::install();
-        return c;
-    }();
-    return *clock;
+        qAddPostRoutine([] {
+            frames_driver()->uninstall();
+            delete frames_driver();
+            delete frames_clock();
+        });
+    }
+    return *frames_clock();
 }
 
 struct OverlayRig {
