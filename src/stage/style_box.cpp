@@ -29,14 +29,14 @@ QImage shadow_mask(QSize px_size, const std::array<qreal, 4>& px_radius, int px_
                             .arg(px_radius[3])
                             .arg(px_blur);
     if (const QImage* hit = shadow_cache().object(key)) return *hit;
-    QImage img(px_size + QSize(2 * px_blur, 2 * px_blur), QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
+    QImage img(px_size + QSize(2 * px_blur, 2 * px_blur), QImage::Format_Alpha8);
+    img.fill(0);
     {
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);
         p.fillPath(rounded_path(QRectF(QPointF(px_blur, px_blur), QSizeF(px_size)), px_radius), Qt::black);
     }
-    Blur::blur(img, px_blur);
+    Blur::blur_alpha(img, px_blur);
     shadow_cache().insert(key, new QImage(img));
     return img;
 }

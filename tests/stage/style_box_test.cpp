@@ -1,7 +1,9 @@
+#include "blur.h"
 #include "style_box.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTest>
 
 class StyleBoxTest : public QObject {
@@ -72,6 +74,35 @@ private Q_SLOTS:
         }
         QVERIFY(qAlpha(img.pixel(80, 86)) > 0);   // below the box: shadow
         QCOMPARE(qAlpha(img.pixel(80, 110)), 0);  // beyond its reach: nothing
+    }
+
+    // Shadows blur only a mask's alpha; it must come out as the alpha of the full
+    // colour blur of the same shape, edges included.
+    void mask_blur_matches_the_colour_blur_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("radius");
+        QTest::newRow("wide, reach 6") << QSize(60, 20) << 6;
+        QTest::newRow("tall, reach 12") << QSize(9, 40) << 12;
+        QTest::newRow("reach wider than the image") << QSize(5, 5) << 18;
+    }
+    void mask_blur_matches_the_colour_blur() {
+        QFETCH(QSize, size);
+        QFETCH(int, radius);
+        QImage colour(size, QImage::Format_ARGB32_Premultiplied);
+        colour.fill(Qt::transparent);
+        QImage mask(size, QImage::Format_Alpha8);
+        mask.fill(0);
+        for (QImage* img : {&colour, &mask}) {
+            QPainter p(img);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.fillPath(rounded_path(QRectF(1.5, 1.5, size.width() - 3, size.height() - 3), {3, 3, 3, 3}), Qt::black);
+        }
+        Blur::blur(colour, radius);
+        Blur::blur_alpha(mask, radius);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                QVERIFY2(qAlpha(colour.pixel(x, y)) == mask.constScanLine(y)[x],
+                         qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
     }
 };
 
