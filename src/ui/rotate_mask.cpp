@@ -9,8 +9,8 @@
 #include <QPainter>
 
 RotateMask::RotateMask(QGraphicsItem* parent) : Control(parent) {
-    auto* column = new BoxContainer(Qt::Vertical, this);
-    column->set_fill_parent(true);
+    _column = new BoxContainer(Qt::Vertical, this);
+    BoxContainer* column = _column;
     column->set_spacing(18);
     _icon = new RotateIcon();
     _title = new Label(QStringLiteral("请把手机横过来"));
@@ -20,12 +20,21 @@ RotateMask::RotateMask(QGraphicsItem* parent) : Control(parent) {
     _line = new Label(QStringLiteral("牌桌只有横屏版，横过来就能继续打"));
     _line->add_color_override(QStringLiteral("font_color"), Palette::IVORY_DIM);
     _line->set_alignment(Qt::AlignCenter);
-    column->add_stretch();
     column->add(_icon, 0, Qt::AlignCenter);
     column->add(_title, 0, Qt::AlignCenter);
     column->add(_line, 0, Qt::AlignCenter);
-    column->add_stretch();
+    connect(column, &QGraphicsWidget::geometryChanged, this, &RotateMask::centre_column);
     hide();
+}
+
+void RotateMask::resizeEvent(QGraphicsSceneResizeEvent* event) {
+    Control::resizeEvent(event);
+    centre_column();
+}
+
+void RotateMask::centre_column() {
+    const QSizeF s = _column->size();
+    _column->setPos((size().width() - s.width()) / 2, (size().height() - s.height()) / 2);
 }
 
 void RotateMask::advance(double dt) { _icon->advance(dt); }

@@ -2,6 +2,7 @@
 
 #include "control.h"
 
+class BoxContainer;
 class Label;
 class RotateIcon;
 
@@ -20,7 +21,13 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
+protected:
+    void resizeEvent(QGraphicsSceneResizeEvent* event) override;
+
 private:
+    void centre_column();
+
+    BoxContainer* _column;
     RotateIcon* _icon;
     Label* _title;
     Label* _line;
