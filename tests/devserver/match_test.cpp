@@ -189,6 +189,22 @@ private Q_SLOTS:
     void cleanup() { _w.reset(); }
 
     void four_players_play_a_whole_match() {
+        // Two rounds laid out so that a win and a claimed meld surely come; the rest is dealt.
+        Scenario s;
+        s.seed = 11;
+        std::vector<int> heaven{11, 12, 13, 14, 15, 16, 17, 18, 19, 21, 22, 23, 29};
+        for (int t = 31; t <= 39; ++t) heaven.insert(heaven.end(), 4, t);
+        heaven.insert(heaven.end(), {41, 42, 43, 29});
+        s.walls.push_back({heaven, {45}});
+        // Round 2's dealer (seat 1) holds nothing near a ready hand and throws the 15 it
+        // draws; seat 2 holds a pair of them and nothing else that goes with one.
+        std::vector<int> pong{11, 19, 21, 29, 31, 39, 41, 42, 43, 44, 45, 46, 47,
+                              15, 15, 22, 25, 28, 32, 35, 38, 12, 18, 24, 27, 36,
+                              23, 23, 23, 26, 26, 26, 37, 37, 37, 12, 12, 18, 18,
+                              24, 24, 24, 27, 27, 27, 36, 36, 36, 38, 38, 32, 32, 15};
+        s.walls.push_back({pong, {33}});
+        server().lobby().load_scenario(s);
+
         std::vector<TableClient*> p;
         const auto o = TableWorld::std_options();
         const std::string room = _w->start_room(p, 4, o);
@@ -222,6 +238,12 @@ private Q_SLOTS:
         for (int k = TableEvent::kRoundStart; k <= TableEvent::kPlayerState; ++k)
             QVERIFY2(kinds.count(k), qPrintable(QString("event kind %1 never came").arg(k)));
 
+        const auto& first = p[0]->round_settles.at(0).settlement().patterns();
+        QVERIFY(std::find(first.begin(), first.end(), "heaven_win") != first.end());
+        QVERIFY(std::any_of(p[0]->events.begin(), p[0]->events.end(), [](const TableEvent& ev) {
+            return ev.has_meld() && ev.meld().seat() == 2 && ev.meld().meld().type() == MELD_PONG &&
+                   ev.meld().tile() == 15 && ev.meld().meld().from_seat() == 1;
+        }));
         for (auto* c : p) {
             QCOMPARE(c->round_settles.size(), std::size_t(o.rounds()));
             for (int r = 0; r < o.rounds(); ++r) QCOMPARE(c->round_settles[std::size_t(r)].round(), r + 1);
@@ -405,8 +427,9 @@ private Q_SLOTS:
     }
 
     void table_actions_are_checked() {
+        // People in every seat: nobody acts unless the test says so.
         std::vector<TableClient*> p;
-        const std::string room = _w->start_room(p, 2, TableWorld::std_options());
+        const std::string room = _w->start_room(p, 4, TableWorld::std_options());
         TableClient& dealer = *p[0];
         TableClient& other = *p[1];
         QVERIFY(_w->pump([&] { return dealer.table.can(ACTION_DISCARD); }));
