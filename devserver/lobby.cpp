@@ -366,7 +366,6 @@ void Lobby::start_match(Room& room) {
         const auto& seat = room.seats()[s];
         if (seat.human() && !online(seat.user_id)) host->set_online(int(s), false);
     }
-    Q_EMIT match_started(QString::fromStdString(room.id()));
     host->start();
 }
 
@@ -379,7 +378,6 @@ void Lobby::finish_match(Room& room, bool dismissed) {
         NtfMatchSettle settle = *scripted;
         settle.set_room_id(room.id());
         push_to_room(room, Cmd::MATCH_SETTLE_NTF, settle);
-        Q_EMIT match_finished(QString::fromStdString(room.id()), dismissed);
         close_room(room, dismissed ? RS_DISMISSED : RS_FINISHED);
         return;
     }
@@ -419,7 +417,6 @@ void Lobby::finish_match(Room& room, bool dismissed) {
     }
     push_to_room(room, Cmd::MATCH_SETTLE_NTF, settle);
     if (_bank.store) _bank.store(room, engine, settle, dismissed);
-    Q_EMIT match_finished(QString::fromStdString(room.id()), dismissed);
     close_room(room, dismissed ? RS_DISMISSED : RS_FINISHED);
 }
 
@@ -457,10 +454,6 @@ void Lobby::push_progress(Room& room, bool dismissed) {
     push_to_room(room, Cmd::DISMISS_PROGRESS_NTF, ntf);
 }
 
-void Lobby::dismiss_waiting(Room& room) {
-    close_room(room, RS_DISMISSED);
-}
-
 void Lobby::on_dismiss_vote(DevServer::Conn& c, const ReqDismissVote& req) {
     RespDismissVote resp;
     Room* r = room_of(c.user_id);
@@ -481,7 +474,7 @@ void Lobby::on_dismiss_vote(DevServer::Conn& c, const ReqDismissVote& req) {
         v.initiator = c.user_id;
         v.agreed = {c.user_id};
         push_progress(*r, true);
-        dismiss_waiting(*r);
+        close_room(*r, RS_DISMISSED);
         return;
     }
     auto& vote = r->vote();

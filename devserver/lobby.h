@@ -69,10 +69,6 @@ public:
     [[nodiscard]] static bool standard_options(const mahjong::RoomOptions& o);
     [[nodiscard]] bool tier_room(const Room& room) const;
 
-Q_SIGNALS:
-    void match_started(const QString& room_id);
-    void match_finished(const QString& room_id, bool dismissed);
-
 private:
     void on_room_list(DevServer::Conn& c, const mahjong::ReqRoomList& req);
     void on_create(DevServer::Conn& c, const mahjong::ReqCreateRoom& req);
@@ -99,7 +95,6 @@ private:
     void close_vote(Room& room, bool dismissed);
     void check_vote(Room& room);
     void finish_match(Room& room, bool dismissed);
-    void dismiss_waiting(Room& room);
     void close_room(Room& room, mahjong::RoomState end_state);
     [[nodiscard]] std::string new_room_id();
     [[nodiscard]] bool online(quint64 user_id);
