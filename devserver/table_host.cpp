@@ -6,6 +6,8 @@
 #include "event_mask.h"
 #include "room.h"
 
+#include <QtDebug>
+
 #include <algorithm>
 
 using namespace mahjong;
@@ -195,8 +197,10 @@ void TableHost::step() {
         }
         const ReqTableAction req = BotPlayer::choose(_engine, who);
         if (req.action() == ACTION_NONE || _engine.act(who, req, now()) != SUCCESS) {
-            // The bot's answer is always one of the offer's; pass the time-out way if not.
-            _engine.expire(std::max(now(), _engine.deadline_ms()));
+            // The bot's answer is always one of the offer's; should it not be, the seat's
+            // time runs out as anyone's would.
+            qWarning("[table] the server's answer for seat %d was refused", who);
+            break;
         }
     }
     flush();

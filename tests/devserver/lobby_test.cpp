@@ -3,8 +3,10 @@
 #include "record_store.h"
 #include "wallet_desk.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
+#include <QWebSocket>
 
 using namespace mahjong;
 
@@ -377,6 +379,39 @@ private Q_SLOTS:
         ReqEmote req;
         req.set_emote_id(1);
         QCOMPARE(int(_w->call<RespEmote>(outsider, Cmd::EMOTE_REQ, &req)->ret()), int(ROOM_NOT_IN));
+    }
+
+    void control_lines_for_rooms() {
+        QWebSocket ctl;
+        QStringList replies;
+        connect(&ctl, &QWebSocket::textMessageReceived, this, [&](const QString& s) { replies << s; });
+        ctl.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ctl").arg(server().port())));
+        QVERIFY(_w->pump([&] { return ctl.state() == QAbstractSocket::ConnectedState; }));
+        auto send = [&](const QJsonObject& cmd) {
+            const auto n = replies.size();
+            ctl.sendTextMessage(QString::fromUtf8(QJsonDocument(cmd).toJson(QJsonDocument::Compact)));
+            if (!_w->pump([&] { return replies.size() > n; })) return QJsonObject();
+            return QJsonDocument::fromJson(replies.back().toUtf8()).object();
+        };
+        auto& a = _w->sign_in("anna");
+        const auto id = QString::fromStdString(_w->create(a, TableWorld::std_options())->room_id());
+
+        QVERIFY(send({{"cmd", "lobby_config"}, {"vote_ms", 1234}, {"page_size", 9}}).value("ok").toBool());
+        QCOMPARE(server().lobby().config().vote_ms, 1234);
+        QCOMPARE(server().lobby().config().table.page_size, 9);
+
+        auto rooms = send({{"cmd", "rooms"}}).value("rooms").toArray();
+        QCOMPARE(rooms.size(), 1);
+        QCOMPARE(rooms[0].toObject().value("room_id").toString(), id);
+        QCOMPARE(rooms[0].toObject().value("seats").toArray()[0].toObject().value("frozen_micro").toDouble(),
+                 double(user(a).frozen_micro));
+
+        QVERIFY(!send({{"cmd", "fill_bots"}, {"room", "000000"}}).value("ok").toBool());
+        QVERIFY(send({{"cmd", "fill_bots"}, {"room", id}}).value("ok").toBool());
+        QCOMPARE(_w->ready(a), int(SUCCESS));
+        QVERIFY(_w->pump([&] { return a.room && a.room->state() == RS_PLAYING; }));
+        rooms = send({{"cmd", "rooms"}}).value("rooms").toArray();
+        QVERIFY(rooms[0].toObject().value("latest_seq").toDouble() > 0);
     }
 
     void bots_take_the_free_seats_of_a_tier_room_only() {
