@@ -18,6 +18,9 @@
 #include "system_shell.h"
 #include "themes.h"
 #include "toast_stack.h"
+#include "touch_scroll.h"
+#include "keyboard_lift.h"
+#include "web_text_focus.h"
 
 #include <QVariantMap>
 
@@ -136,9 +139,15 @@ UI& UI::instance() {
 UI* UI::find() { return g_ui; }
 
 void UI::attach_input_aids() {
-    // Touch scrolling always, the keyboard lift on phones, the web text focus in the web build
-    // with a touch screen: attached here once they exist.
+    // They draw nothing and live with the window.
+    _touch_scroll = TouchScroll::attach(_stage);
+    if (is_phone()) _keyboard_lift = KeyboardLift::attach(_stage, _shell->is_web());
+    if (_shell->is_web() && _shell->has_touch_screen()) _web_text_focus = WebTextFocus::attach(_stage);
 }
+
+TouchScroll* UI::touch_scroll() const { return qobject_cast<TouchScroll*>(_touch_scroll.data()); }
+KeyboardLift* UI::keyboard_lift() const { return qobject_cast<KeyboardLift*>(_keyboard_lift.data()); }
+WebTextFocus* UI::web_text_focus() const { return qobject_cast<WebTextFocus*>(_web_text_focus.data()); }
 
 // Toasts.
 

@@ -19,6 +19,7 @@ class Button;
 class ConfirmCard;
 class EventBus;
 class FrameClock;
+class KeyboardLift;
 class LoadingPill;
 class ReconnectMask;
 class RotateMask;
@@ -26,6 +27,8 @@ class ScreenHost;
 class Session;
 class Stage;
 class ToastStack;
+class TouchScroll;
+class WebTextFocus;
 
 // The overlay over every screen (z 100 on the stage): toasts, busy tracking with the input
 // catcher and the loading pill, the one confirm dialog, the reconnect and rotate masks, the
@@ -101,6 +104,10 @@ public:
     [[nodiscard]] RotateMask* rotate_mask() const { return _rotate; }
     [[nodiscard]] ToastStack* toast_stack() const { return _toasts; }
     [[nodiscard]] ConfirmCard* confirm_card() const { return _confirm; }
+    // The input aids attached at start (null where this build or device has none).
+    [[nodiscard]] TouchScroll* touch_scroll() const;
+    [[nodiscard]] KeyboardLift* keyboard_lift() const;
+    [[nodiscard]] WebTextFocus* web_text_focus() const;
 
     // Releases what one tracked call took, however the call ends.
     class BusyScope {
@@ -155,6 +162,9 @@ private:
     RotateMask* _rotate = nullptr;
     ToastStack* _toasts = nullptr;
     ConfirmCard* _confirm = nullptr;
+    QPointer<QObject> _touch_scroll;
+    QPointer<QObject> _keyboard_lift;
+    QPointer<QObject> _web_text_focus;
 
     int _req_count = 0;
     int _loading_token = 0;

@@ -4,6 +4,9 @@
 #include "cmd.h"
 #include "codec.h"
 #include "confirm_card.h"
+#include "keyboard_lift.h"
+#include "touch_scroll.h"
+#include "web_text_focus.h"
 #include "label.h"
 #include "overlay_rig.h"
 #include "reconnect_mask.h"
@@ -282,6 +285,31 @@ private Q_SLOTS:
         QCOMPARE(rig.shell->orientations, asked);
     }
 
+    // Touch scrolling always; the keyboard lift on phones; the web text focus in a web page with touch.
+    void input_aids_by_device_data() {
+        QTest::addColumn<bool>("native");
+        QTest::addColumn<bool>("web");
+        QTest::addColumn<bool>("mobile_browser");
+        QTest::addColumn<bool>("lift");
+        QTest::addColumn<bool>("web_focus");
+        QTest::newRow("desktop") << false << false << false << false << false;
+        QTest::newRow("native phone") << true << false << false << true << false;
+        QTest::newRow("web on a desktop") << false << true << false << false << false;
+        QTest::newRow("web on a phone") << false << true << true << true << true;
+    }
+    void input_aids_by_device() {
+        QFETCH(bool, native);
+        QFETCH(bool, web);
+        QFETCH(bool, mobile_browser);
+        QFETCH(bool, lift);
+        QFETCH(bool, web_focus);
+        OverlayRig rig(Stage::BASE_LANDSCAPE, Device{native, web, mobile_browser});
+        QVERIFY(rig.ui->touch_scroll());
+        QCOMPARE(rig.ui->keyboard_lift() != nullptr, lift);
+        QCOMPARE(rig.ui->web_text_focus() != nullptr, web_focus);
+        QCOMPARE(rig.trap->arms, web && mobile_browser ? 1 : 0);
+    }
+
     void back_key_order() {
         OverlayRig rig;
         rig.ui->go_back();  // no screen: nothing
@@ -360,7 +388,7 @@ private Q_SLOTS:
     }
 
     void web_phone_traps_the_browser_back() {
-        OverlayRig rig(Stage::BASE_LANDSCAPE, true);
+        OverlayRig rig(Stage::BASE_LANDSCAPE, Device{false, true, true});
         QCOMPARE(rig.trap->arms, 1);
         show_hook_screen(rig);
         QVERIFY(rig.trap->on_back);

@@ -77,6 +77,13 @@ inline FrameClock& frames() {
     return *frames_clock();
 }
 
+// The device the overlay is made on.
+struct Device {
+    bool native_mobile = false;
+    bool web = false;
+    bool mobile_browser = false;
+};
+
 struct OverlayRig {
     ManualClock clock;
     FakeNetwork network;
@@ -89,7 +96,7 @@ struct OverlayRig {
     FakeTrap* trap = nullptr;
     std::unique_ptr<UI> ui;
 
-    explicit OverlayRig(QSize window = Stage::BASE_LANDSCAPE, bool phone_web = false) {
+    explicit OverlayRig(QSize window = Stage::BASE_LANDSCAPE, Device device = {}) {
         frames();
         net = std::make_unique<Net>(network.factory());
         net->set_wall_clock([] { return qint64(1000); });
@@ -101,8 +108,9 @@ struct OverlayRig {
         stage->resize(window);
         host = std::make_unique<ScreenHost>(stage->root());
         auto s = std::make_unique<FakeShell>();
-        s->web = phone_web;
-        s->mobile_browser = phone_web;
+        s->native_mobile = device.native_mobile;
+        s->web = device.web;
+        s->mobile_browser = device.mobile_browser;
         shell = s.get();
         auto t = std::make_unique<FakeTrap>();
         trap = t.get();
