@@ -243,7 +243,9 @@ QCoro::Task<bool> UI::confirm(QString title, QString body, QString ok_text, QStr
     // Only the question shown gets the answer: a replaced one is answered false now.
     auto replaced = std::exchange(_confirm_waiting, {pending});
     for (const auto& p : replaced) answer(p, false);
-    const bool ok = co_await ConfirmWait{pending};
+    // Named first: g++ 12 destroys a temporary awaiter twice (and its pending answer with it).
+    ConfirmWait wait{pending};
+    const bool ok = co_await wait;
     co_return ok;
 }
 
