@@ -1,0 +1,16 @@
+#include "busy_hold.h"
+
+#include "button.h"
+#include "ui.h"
+
+BusyHold::BusyHold(Button* button) : _button(button) {
+    if (UI* ui = UI::find()) ui->button_busy(button, true);
+}
+
+BusyHold::~BusyHold() { release(); }
+
+void BusyHold::release() {
+    if (!_held) return;
+    _held = false;
+    if (UI* ui = UI::find()) ui->button_busy(_button, false);
+}

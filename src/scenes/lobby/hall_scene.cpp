@@ -1,0 +1,339 @@
+#include "hall_scene.h"
+
+#include "autopilot.h"
+#include "avatar_text.h"
+#include "bind_account_dialog.h"
+#include "box_container.h"
+#include "button.h"
+#include "card_grid.h"
+#include "clock.h"
+#include "cmd.h"
+#include "coming_soon_card.h"
+#include "event_bus.h"
+#include "fx.h"
+#include "hall_backdrop.h"
+#include "game_card.h"
+#include "game_list.h"
+#include "hall_layout.h"
+#include "hall_palette.h"
+#include "label.h"
+#include "money.h"
+#include "net.h"
+#include "nick_label.h"
+#include "nodes.h"
+#include "panel_container.h"
+#include "ret_text.h"
+#include "safe_area.h"
+#include "scene_fade.h"
+#include "scroll_box.h"
+#include "session.h"
+#include "stage.h"
+#include "texture_rect.h"
+#include "themes.h"
+#include "ui.h"
+#include "ui_style.h"
+
+#include <QGraphicsScene>
+#include <QPainter>
+#include <QtDebug>
+
+using namespace mahjong;
+using Nodes::named;
+
+namespace {
+
+constexpr int AVATAR = 46;
+
+StyleBox avatar_box(bool vip) {
+    return UIStyle::flat(HallPalette::ORANGE, 23, vip ? HallPalette::YELLOW : QColor(Qt::white), 3);
+}
+
+void soft_shadow(Label* l) {
+    l->add_color_override(QStringLiteral("font_shadow_color"), Colors::at_alpha(HallPalette::TEXT, 0.3));
+    l->add_constant_override(QStringLiteral("shadow_offset_x"), 0);
+    l->add_constant_override(QStringLiteral("shadow_offset_y"), 2);
+}
+
+}  // namespace
+
+HallScene::HallScene(QGraphicsItem* parent) : Screen(parent) {
+    set_theme(Themes::hall());
+    set_fill_parent(true);
+    build();
+    start();
+}
+
+HallScene::~HallScene() = default;
+
+void HallScene::build() {
+    new HallBackdrop(this);
+    _margin = named(new BoxContainer(Qt::Vertical, this), QStringLiteral("Margin"));
+    Nodes::fill_parent(_margin);
+    _box = named(new BoxContainer(Qt::Vertical), QStringLiteral("Box"));
+    _box->set_spacing(16);
+    _box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    _margin->add(_box, 1, Qt::Alignment());
+
+    // The header: avatar, crown, name, spacer, balance.
+    _top = named(new BoxContainer(Qt::Horizontal), QStringLiteral("Top"));
+    _top->set_spacing(12);
+    _top->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    _avatar = named(new PanelContainer, QStringLiteral("Avatar"));
+    _avatar->setMinimumSize(AVATAR, AVATAR);
+    _avatar->setMaximumSize(AVATAR, AVATAR);
+    _avatar_text = named(new Label, QStringLiteral("AvatarText"));
+    UIStyle::font(_avatar_text, Palette::FONT_BOLD, 18);
+    UIStyle::font_color(_avatar_text, Qt::white);
+    _avatar_text->set_alignment(Qt::AlignCenter);
+    _avatar->add(_avatar_text, 1, Qt::AlignCenter);
+    _top->add(_avatar, 0, Qt::AlignVCenter);
+    _crown = named(new TextureRect(CROWN_PATH), QStringLiteral("Crown"));
+    _crown->setMinimumSize(20, 20);
+    _crown->setMaximumSize(20, 20);
+    _crown->hide();
+    _top->add(_crown, 0, Qt::AlignVCenter);
+    _nick = named(new NickLabel, QStringLiteral("Nick"));
+    UIStyle::font(_nick, Palette::FONT_BOLD, 22);
+    UIStyle::font_color(_nick, Qt::white);
+    soft_shadow(_nick);
+    _top->add(_nick, 0, Qt::AlignVCenter);
+    _top_spring = named(new Control, QStringLiteral("TopSpring"));
+    _top_spring->set_mouse_filter(MouseFilter::IGNORE);
+    _top_spring->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    _top->add(_top_spring, 1, Qt::AlignVCenter);
+    _balance = named(new Button(Money::fmt(0)), QStringLiteral("BalanceBtn"));
+    UIStyle::hall_coin_pill(_balance);
+    _balance->set_focusable(false);
+    _top->add(_balance, 0, Qt::AlignVCenter);
+    _box->add(_top, 0, Qt::Alignment());
+
+    // The games, scrolling when they do not fit; the failure text and retry under them.
+    _scroll = named(new ScrollBox, QStringLiteral("GamesScroll"));
+    _scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    _games = new CardGrid;
+    _scroll->content()->add(_games, 0, Qt::AlignHCenter | Qt::AlignTop);
+    _scroll->content()->set_margins(0, 6, 0, 12);
+    Nodes::keep_width(_scroll->content()->box_layout());
+    _box->add(_scroll, 1, Qt::Alignment());
+    _tip = named(new Label, QStringLiteral("Tip"));
+    UIStyle::font(_tip, Palette::FONT_BOLD, 18);
+    UIStyle::font_color(_tip, Qt::white);
+    soft_shadow(_tip);
+    _box->add(_tip, 0, Qt::AlignHCenter);
+    _retry = named(new Button(QStringLiteral("重  试")), QStringLiteral("Retry"));
+    _retry->set_variant(QStringLiteral("PrimaryButton"));
+    _retry->set_focusable(false);
+    _retry->setMinimumSize(140, 46);
+    _retry->hide();
+    _box->add(_retry, 0, Qt::AlignHCenter);
+}
+
+void HallScene::start() {
+    // 1. The screens of the main road load while the hall is shown.
+    QPointer<HallScene> self(this);
+    Clock::instance().defer([self] {
+        if (self && self->is_shown()) SceneFade::warm_up(UI::instance().host());
+    });
+    // 2. Fade in.
+    Fx::fade_in(this);
+    // 4. Margins clear of the display's unsafe edges.
+    SafeArea::apply(_margin);
+    // 5. Notices.
+    EventBus& bus = EventBus::instance();
+    connect(&bus, &EventBus::room_updated, this, [this] { enter_table_if_in_room(); });
+    connect(&bus, &EventBus::wallet_changed, this, &HallScene::refresh_balance);
+    connect(&bus, &EventBus::resumed, this, [this] { request_profile(); });
+    // 6. Buttons.
+    connect(_retry, &Button::clicked, this, [this] {
+        _tip->set_text(QString());
+        _retry->hide();
+        request_game_list();
+    });
+    Fx::press(_retry);
+    Fx::press(_balance);
+    // 8. The guest tip, once per process.
+    Session& session = Session::instance();
+    if (session.is_guest() && !session.cache.guest_tip_shown()) {
+        session.cache.mark_guest_tip_shown();
+        UI::instance().toast(QStringLiteral("游客号只记在这台设备上，到「设置」里设置账号密码，换设备也能登录"),
+                             QStringLiteral("info"));
+    }
+    // 9. Avatar and layout.
+    _avatar->add_style_override(QStringLiteral("panel"), avatar_box(false));
+    apply_layout();
+    // 10. What is known already.
+    draw_profile();
+    if (session.cache.has(SessionCache::GAME_LIST_CACHE)) draw_list(session.cache.game_list_cache());
+    // 11-15.
+    run_start();
+}
+
+QCoro::Task<> HallScene::run_start() {
+    QPointer<HallScene> self(this);
+    auto profile = request_profile();
+    co_await std::move(profile);
+    if (!self || !is_shown()) co_return;
+    auto list = request_game_list();
+    co_await std::move(list);
+    if (!self || !is_shown()) co_return;
+    if (Session::instance().in_room()) {
+        SceneFade::change(UI::instance().host(), TABLE_PATH);
+        co_return;
+    }
+    Autopilot::arm(this, QStringLiteral("hall"));
+}
+
+QCoro::Task<> HallScene::request_profile() {
+    QPointer<HallScene> self(this);
+    Net& net = Net::instance();
+    const MessagePtr req = net.new_message(Cmd::USER_INFO_REQ);
+    auto asking = net.request(Cmd::USER_INFO_REQ, req.get());
+    auto resp = message_cast<RespUserInfo>(co_await std::move(asking));
+    if (!self || !is_shown()) co_return;
+    if (!resp || resp->ret() != SUCCESS) {
+        UI::instance().toast(QStringLiteral("拉取资料失败，稍后再试"), QStringLiteral("warn"));
+        co_return;
+    }
+    Session& s = Session::instance();
+    s.nickname = QString::fromStdString(resp->nickname());
+    s.vip_until_ms = resp->vip_until_ms();
+    s.available_micro = resp->available_micro();
+    s.frozen_micro = resp->frozen_micro();
+    s.total_matches = resp->total_matches();
+    s.total_wins = resp->total_wins();
+    s.cache.mark_profile_loaded();
+    draw_profile();
+}
+
+QCoro::Task<> HallScene::request_game_list() {
+    QPointer<HallScene> self(this);
+    Net& net = Net::instance();
+    const MessagePtr req = net.new_message(Cmd::GAME_LIST_REQ);
+    auto asking = net.request(Cmd::GAME_LIST_REQ, req.get());
+    auto resp = message_cast<RespGameList>(co_await std::move(asking));
+    if (!self || !is_shown()) co_return;
+    if (!resp) {
+        show_list_failure(QStringLiteral("拉游戏列表失败（网络超时或断线）"));
+        co_return;
+    }
+    if (resp->ret() != SUCCESS) {
+        show_list_failure(QStringLiteral("拉游戏列表失败：%1").arg(RetText::of(resp->ret())));
+        co_return;
+    }
+    const QList<GameInfo> games = GameList::sorted(resp->games());
+    Session::instance().cache.set_game_list_cache(games);
+    QStringList banners;
+    for (const std::string& b : resp->banners()) banners << QString::fromStdString(b);
+    draw_list(games, banners);
+}
+
+void HallScene::show_list_failure(const QString& text) {
+    // Cards on screen stay as they are.
+    if (!_games->empty()) return;
+    _tip->set_text(text);
+    _retry->show();
+}
+
+void HallScene::draw_list(const QList<GameInfo>& games, const QStringList& banners) {
+    Q_UNUSED(banners);  // the banner strip takes them
+    const auto log_line = [&games] {
+        qInfo().noquote() << QStringLiteral("[hall] games=%1 first=%2")
+                                 .arg(games.size())
+                                 .arg(games.isEmpty() ? QString() : QString::fromStdString(games.first().name()));
+    };
+    const QByteArray sig = GameList::signature(games);
+    if (sig == _games_sig && !_games->empty()) {
+        log_line();
+        return;
+    }
+    _games_sig = sig;
+    _games->clear();
+    _tip->set_text(QString());
+    _retry->hide();
+    Session::instance().cache.set_game_names(GameList::names(games));
+    for (const GameInfo& g : games) {
+        auto* card = new GameCard;
+        _games->add_card(card);
+        card->setup(g);
+        connect(card, &GameCard::chosen, this, &HallScene::choose_game);
+    }
+    if (!games.isEmpty()) _games->add_card(new ComingSoonCard);
+    apply_layout();
+    if (games.isEmpty()) _tip->set_text(QStringLiteral("暂无可玩的游戏"));
+    log_line();
+}
+
+void HallScene::draw_profile() {
+    Session& s = Session::instance();
+    if (!s.cache.profile_loaded() && s.nickname.isEmpty()) return;
+    const QString name = s.nickname.isEmpty() ? QStringLiteral("玩家%1").arg(s.user_id % 10000) : s.nickname;
+    _nick->set_full_text(name);
+    _avatar_text->set_text(AvatarText::of(name));
+    refresh_balance();
+    const bool vip = s.is_vip();
+    _avatar->add_style_override(QStringLiteral("panel"), avatar_box(vip));
+    _crown->setVisible(vip);
+}
+
+void HallScene::refresh_balance() { _balance->set_text(Money::fmt(Session::instance().available_micro)); }
+
+void HallScene::choose_game(const QString& game_id, const QString& name, const QList<int>& player_counts) {
+    SessionCache& cache = Session::instance().cache;
+    cache.set_game_id(game_id);
+    cache.set_game_name(name);
+    cache.set_player_counts(player_counts);
+    SceneFade::change(UI::instance().host(), GAME_LOBBY_PATH);
+}
+
+void HallScene::enter_table_if_in_room() {
+    if (is_shown() && Session::instance().in_room()) SceneFade::change(UI::instance().host(), TABLE_PATH);
+}
+
+BindAccountDialog* HallScene::open_bind_dialog() {
+    auto* dialog = new BindAccountDialog(this);
+    connect(dialog, &BindAccountDialog::bound, this, [] {
+        UI::instance().toast(
+            QStringLiteral("已设置账号 %1，以后用它和密码登录").arg(Session::instance().account), QStringLiteral("ok"));
+    });
+    return dialog;
+}
+
+Stage* HallScene::stage() const {
+    if (!scene()) return nullptr;
+    for (QGraphicsView* v : scene()->views())
+        if (auto* s = qobject_cast<Stage*>(v)) return s;
+    return nullptr;
+}
+
+QVariant HallScene::itemChange(GraphicsItemChange change, const QVariant& value) {
+    if (change == ItemSceneHasChanged) {
+        if (_stage) disconnect(_stage, nullptr, this, nullptr);
+        _stage = stage();
+        if (_stage) connect(_stage, &Stage::resized, this, &HallScene::apply_layout);
+        apply_layout();
+    }
+    return Screen::itemChange(change, value);
+}
+
+void HallScene::apply_layout() {
+    if (!_games) return;
+    const Stage* st = stage();
+    const bool portrait = UI::find() ? UI::find()->is_portrait() : st && st->is_portrait();
+    const QSize window = st ? st->viewport()->size() : QSize(1280, 720);
+    const double aspect = window.height() > 0 ? double(window.width()) / window.height() : 16.0 / 9.0;
+    const HallLayout::Shape shape = HallLayout::of(portrait, aspect);
+    _games->set_columns(shape.columns);
+    _games->set_fill(shape.cards_fill);
+    auto* content = _scroll->content()->box_layout();
+    content->setAlignment(_games, shape.cards_fill ? Qt::AlignTop : Qt::AlignHCenter | Qt::AlignTop);
+    _games->setSizePolicy(shape.cards_fill ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
+    UIStyle::font(_nick, Palette::FONT_BOLD, shape.nick_size);
+    _nick->set_clip(shape.nick_clip);
+    // A hidden item still takes its share of a graphics layout: give it none.
+    _top_spring->setVisible(shape.top_spring);
+    _top_spring->setMaximumWidth(shape.top_spring ? QWIDGETSIZE_MAX : 0);
+    _top->box_layout()->setStretchFactor(_top_spring, shape.top_spring ? 1 : 0);
+    _top->box_layout()->setStretchFactor(_nick, shape.nick_clip ? 1 : 0);
+    _scroll->refresh();
+}
+
