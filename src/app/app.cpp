@@ -52,7 +52,7 @@ App::~App() {
     _ui.reset();
     _host.reset();
     // The screens' loader and its worker go before the application does.
-    SceneFade::reset();
+    SceneFade::shutdown();
     _stage.reset();
     _session.reset();
     _bus.reset();

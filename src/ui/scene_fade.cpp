@@ -69,6 +69,13 @@ bool SceneFade::is_cached(const QString& path) { return state().cache.contains(p
 
 void SceneFade::set_loader(ScreenLoader* l) { state().loader = l; }
 
+void SceneFade::shutdown() {
+    State& s = state();
+    auto registry = std::move(s.registry);
+    reset();
+    s.registry = std::move(registry);
+}
+
 void SceneFade::reset() {
     State& s = state();
     ++s.epoch;

@@ -38,6 +38,8 @@ public:
 
     // The background loader (the thread-pool one unless set); the caller keeps it alive.
     static void set_loader(ScreenLoader* loader);
+    // Stops loading and forgets the cache, keeping the registered screens (the program's end).
+    static void shutdown();
     // Empties the cache, the registry and the state (tests).
     static void reset();
 
