@@ -4,7 +4,22 @@
 #include "scene_registry.h"
 #include "stage.h"
 
+#include "app_config.h"
+
 #include <QApplication>
+#include <QRegularExpression>
+
+namespace {
+
+// A dev aid for screenshots: --window=WxH opens the window at that size (1280x720 otherwise).
+QSize start_size() {
+    static const QRegularExpression re(QStringLiteral("^--window=(\\d{2,5})x(\\d{2,5})$"));
+    for (const QString& a : AppConfig::user_args())
+        if (const auto m = re.match(a); m.hasMatch()) return QSize(m.captured(1).toInt(), m.captured(2).toInt());
+    return Stage::BASE_LANDSCAPE;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
@@ -18,7 +33,7 @@ int main(int argc, char** argv) {
     stage.setWindowTitle(QStringLiteral("Tessivane"));
     SceneFade::change(app.host(), BootScene::PATH);
 
-    stage.resize(Stage::BASE_LANDSCAPE);
+    stage.resize(start_size());
     stage.show();
     return qapp.exec();
 }

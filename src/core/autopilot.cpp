@@ -61,7 +61,9 @@ bool Autopilot::has_display() {
 }
 
 QCoro::Task<> Autopilot::arm(QGraphicsObject* node, QString tag, double delay) {
-    if (shot_dir().isEmpty() || !has_display() || !view_of(node)) co_return;
+    // A screen arms its picture while it is being built, before it is put on the stage: only
+    // the picture itself needs a view.
+    if (shot_dir().isEmpty() || !has_display() || !node || !node->isVisible()) co_return;
     QPointer<QGraphicsObject> guard(node);
     co_await Clock::instance().sleep(qint64(delay * 1000.0));
     if (!guard || !view_of(guard)) co_return;

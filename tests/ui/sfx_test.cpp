@@ -6,6 +6,7 @@
 #include "user_files.h"
 
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -74,7 +75,12 @@ class SfxTest : public QObject {
         QFile f(UserFiles::settings_path());
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(text.toUtf8());
+        // QSettings keeps a parsed file while its size and time stay the same; two fixtures of
+        // one length written in the same millisecond would read as the first.
+        f.flush();
+        f.setFileTime(QDateTime::currentDateTime().addSecs(++_writes), QFileDevice::FileModificationTime);
     }
+    int _writes = 0;
 
 private Q_SLOTS:
     void init() {

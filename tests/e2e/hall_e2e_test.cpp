@@ -1,0 +1,184 @@
+// The program itself, offscreen, against the dev server binary: the login screen's picture,
+// the automatic sign-in that registers a new account and then signs it in, and the hall at the
+// landscape and the portrait window sizes, with what the server saw.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebSocket>
+
+namespace {
+
+// The dev server binary on a free port, with its control socket.
+class Server {
+public:
+    bool start() {
+        _proc.setProgram(QStringLiteral(DEVSERVER));
+        _proc.setArguments({QStringLiteral("--port=0")});
+        _proc.start();
+        if (!_proc.waitForStarted(5000)) return false;
+        QElapsedTimer t;
+        t.start();
+        while (!_proc.canReadLine() && t.elapsed() < 10000) _proc.waitForReadyRead(100);
+        const auto m = QRegularExpression(QStringLiteral("^listening (ws://127\\.0\\.0\\.1:(\\d+)/\\S*)"))
+                           .match(QString::fromUtf8(_proc.readLine()).trimmed());
+        if (!m.hasMatch()) return false;
+        url = m.captured(1);
+        QObject::connect(&_ctl, &QWebSocket::textMessageReceived, [this](const QString& s) { _replies << s; });
+        _ctl.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ctl").arg(m.captured(2))));
+        return QTest::qWaitFor([this] { return _ctl.state() == QAbstractSocket::ConnectedState; }, 5000);
+    }
+    ~Server() {
+        _ctl.close();
+        _proc.kill();
+        _proc.waitForFinished(3000);
+    }
+    // The names of the frames the server received, in order.
+    QStringList received() {
+        _replies.clear();
+        _ctl.sendTextMessage(QStringLiteral(R"({"cmd":"log","after":0})"));
+        if (!QTest::qWaitFor([this] { return !_replies.isEmpty(); }, 5000)) return {};
+        QStringList out;
+        for (const auto& v : QJsonDocument::fromJson(_replies.front().toUtf8()).object().value("log").toArray())
+            if (v.toObject().value("dir").toString() == QLatin1String("in")) out << v.toObject().value("name").toString();
+        return out;
+    }
+
+    QString url;
+
+private:
+    QProcess _proc;
+    QWebSocket _ctl;
+    QStringList _replies;
+};
+
+// The client with its own data folder; its output lines are collected as they come.
+class Client {
+public:
+    Client(const QString& data_dir, const QStringList& args) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), data_dir);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), data_dir);
+        _proc.setProcessEnvironment(env);
+        _proc.setProcessChannelMode(QProcess::MergedChannels);
+        _proc.setProgram(QStringLiteral(CLIENT));
+        _proc.setArguments(args);
+        QObject::connect(&_proc, &QProcess::readyRead, [this] {
+            while (_proc.canReadLine()) lines << QString::fromUtf8(_proc.readLine()).trimmed();
+        });
+        _proc.start();
+    }
+    ~Client() {
+        _proc.kill();
+        _proc.waitForFinished(3000);
+    }
+    // The first output line that matches, waiting up to ms.
+    QString wait_line(const QRegularExpression& re, int ms = 20000) {
+        QString hit;
+        QTest::qWaitFor(
+            [&] {
+                for (const QString& l : lines)
+                    if (re.match(l).hasMatch()) {
+                        hit = l;
+                        return true;
+                    }
+                return false;
+            },
+            ms);
+        return hit;
+    }
+    // The path of the screenshot tagged tag, once it is written.
+    QString shot(const QString& tag) {
+        const QString line = wait_line(QRegularExpression(QStringLiteral("^\\[shot\\] (.*/%1-\\d+\\.png)$").arg(tag)));
+        return line.isEmpty() ? QString() : line.mid(QStringLiteral("[shot] ").size());
+    }
+
+    QStringList lines;
+
+private:
+    QProcess _proc;
+};
+
+// A picture of the expected size that is not one flat colour.
+bool looks_drawn(const QString& path, QSize size) {
+    const QImage img(path);
+    if (img.size() != size) return false;
+    QSet<QRgb> colours;
+    for (int y = 0; y < img.height(); y += 17)
+        for (int x = 0; x < img.width(); x += 13) colours.insert(img.pixel(x, y));
+    return colours.size() > 50;
+}
+
+}  // namespace
+
+class HallE2eTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Server> _server;
+    std::unique_ptr<QTemporaryDir> _data;
+    const QString _shots = QStringLiteral(SHOT_DIR "/e2e");
+
+private Q_SLOTS:
+    void init() {
+        _server = std::make_unique<Server>();
+        QVERIFY(_server->start());
+        _data = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir().mkpath(_shots));
+    }
+    void cleanup() {
+        _server.reset();
+        _data.reset();
+    }
+
+    // Without --auto-login the program waits on the login screen and sends nothing.
+    void login_screen_waits() {
+        Client client(_data->path(), {"--server=" + _server->url, "--shot=" + _shots});
+        const QString boot = client.shot(QStringLiteral("boot"));
+        QVERIFY2(!boot.isEmpty(), qPrintable(client.lines.join('\n')));
+        QVERIFY(looks_drawn(boot, QSize(1280, 720)));
+        QCOMPARE(_server->received(), QStringList());
+    }
+
+    void auto_login_registers_then_signs_in_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("landscape") << QSize(1280, 720);
+        QTest::newRow("portrait") << QSize(480, 854);
+    }
+    void auto_login_registers_then_signs_in() {
+        QFETCH(QSize, window);
+        const QStringList args{"--server=" + _server->url, "--auto-login", "--account=e2e_hall", "--password=secret12",
+                               "--shot=" + _shots,
+                               QStringLiteral("--window=%1x%2").arg(window.width()).arg(window.height())};
+        {
+            Client first(_data->path(), args);
+            QVERIFY2(!first.wait_line(QRegularExpression(QStringLiteral("^\\[hall\\] games=3 first=文山翻鸡$"))).isEmpty(),
+                     qPrintable(first.lines.join('\n')));
+            const QString hall = first.shot(QStringLiteral("hall"));
+            QVERIFY2(!hall.isEmpty(), qPrintable(first.lines.join('\n')));
+            QVERIFY(looks_drawn(hall, window));
+            QFile::remove(_shots + QStringLiteral("/hall_%1x%2.png").arg(window.width()).arg(window.height()));
+            QFile::copy(hall, _shots + QStringLiteral("/hall_%1x%2.png").arg(window.width()).arg(window.height()));
+        }
+        // A new account: the refused sign-in is followed by its registration.
+        const QStringList first_run = _server->received();
+        QCOMPARE(first_run.mid(0, 2), QStringList({"LoginReq", "RegisterReq"}));
+        QVERIFY(first_run.contains("UserInfoReq"));
+        QVERIFY(first_run.contains("GameListReq"));
+
+        // The second start signs in at once.
+        Client second(_data->path(), args);
+        QVERIFY(!second.wait_line(QRegularExpression(QStringLiteral("^\\[hall\\] games=3"))).isEmpty());
+        QCOMPARE(_server->received().count("RegisterReq"), 1);
+        QCOMPARE(_server->received().count("LoginReq"), 2);
+    }
+};
+
+QTEST_MAIN(HallE2eTest)
+#include "hall_e2e_test.moc"

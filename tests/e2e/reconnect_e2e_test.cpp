@@ -1,0 +1,199 @@
+// A lost connection against the dev server: the program's own services and screens in this
+// process (so the test can press the mask's button), and the program itself as a separate
+// process, both started against the dev server binary.
+#include "app.h"
+#include "app_config.h"
+#include "button.h"
+#include "label.h"
+#include "reconnect_mask.h"
+#include "scene_fade.h"
+#include "scene_registry.h"
+#include "screen_host.h"
+#include "session.h"
+#include "stage.h"
+#include "toast.h"
+#include "toast_stack.h"
+#include "ui.h"
+#include "user_files.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebSocket>
+
+namespace {
+
+// The dev server binary on a free port, and its control socket.
+class DevServerProcess {
+public:
+    bool start() {
+        _proc.setProgram(QStringLiteral(DEVSERVER));
+        _proc.setArguments({QStringLiteral("--port=0")});
+        _proc.start();
+        if (!_proc.waitForStarted(5000)) return false;
+        QElapsedTimer t;
+        t.start();
+        while (!_proc.canReadLine() && t.elapsed() < 10000) _proc.waitForReadyRead(100);
+        const QString line = QString::fromUtf8(_proc.readLine()).trimmed();
+        const auto m = QRegularExpression(QStringLiteral("^listening (ws://127\\.0\\.0\\.1:(\\d+)/\\S*)")).match(line);
+        if (!m.hasMatch()) return false;
+        url = m.captured(1);
+        _port = m.captured(2).toInt();
+        QObject::connect(&_ctl, &QWebSocket::textMessageReceived, [this](const QString& s) { _replies << s; });
+        _ctl.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ctl").arg(_port)));
+        return QTest::qWaitFor([this] { return _ctl.state() == QAbstractSocket::ConnectedState; }, 5000);
+    }
+    ~DevServerProcess() {
+        _ctl.close();
+        _proc.kill();
+        _proc.waitForFinished(3000);
+    }
+
+    QJsonObject ctl(const QJsonObject& cmd) {
+        _replies.clear();
+        _ctl.sendTextMessage(QString::fromUtf8(QJsonDocument(cmd).toJson(QJsonDocument::Compact)));
+        if (!QTest::qWaitFor([this] { return !_replies.isEmpty(); }, 5000)) return {};
+        return QJsonDocument::fromJson(_replies.front().toUtf8()).object();
+    }
+    int connections() { return ctl({{"cmd", "connections"}}).value("count").toInt(); }
+    // The names of the frames logged so far, in order, as "in:NAME" / "out:NAME".
+    QStringList frames() {
+        QStringList out;
+        for (const auto& v : ctl({{"cmd", "log"}, {"after", 0}}).value("log").toArray()) {
+            const QJsonObject e = v.toObject();
+            out << e.value("dir").toString() + ':' + e.value("name").toString();
+        }
+        return out;
+    }
+
+    QString url;
+
+private:
+    QProcess _proc;
+    QWebSocket _ctl;
+    QStringList _replies;
+    int _port = 0;
+};
+
+bool has_toast(UI& ui, const QString& text) {
+    for (Toast* t : ui.toast_stack()->toasts())
+        if (t->text() == text) return true;
+    return false;
+}
+
+void save_shot(Stage& stage, const QString& name) {
+    QDir().mkpath(SHOT_DIR);
+    stage.grab().save(QStringLiteral(SHOT_DIR "/e2e-%1.png").arg(name));
+}
+
+}  // namespace
+
+class ReconnectE2eTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir _data;
+
+private Q_SLOTS:
+    void initTestCase() { UserFiles::set_data_dir_for_tests(_data.path()); }
+    void cleanupTestCase() {
+        UserFiles::set_data_dir_for_tests(std::nullopt);
+        AppConfig::set_args_for_tests(std::nullopt);
+    }
+
+    void mask_counts_down_and_retry_reconnects() {
+        DevServerProcess server;
+        QVERIFY(server.start());
+        QVERIFY(server.ctl({{"cmd", "add_account"}, {"account", "e2e_mask"}, {"password", "secret123"}})
+                    .value("ok")
+                    .toBool());
+        AppConfig::set_args_for_tests(QStringList{"--server=" + server.url, "--auto-login", "--account=e2e_mask",
+                                                  "--password=secret123"});
+        App app;
+        SceneRegistry::register_all();
+        app.stage().resize(Stage::BASE_LANDSCAPE);
+        app.stage().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&app.stage()));
+        SceneFade::change(app.host(), QStringLiteral("scenes/boot/boot"));
+        QVERIFY2(QTest::qWaitFor([&] { return app.host().current_path() == "scenes/lobby/hall"; }, 20000),
+                 qPrintable(app.host().current_path()));
+        const QString token = app.session().token;
+        QVERIFY(!token.isEmpty());
+
+        // The first attempt, 3 s on, is refused, so the next one is scheduled 6 s later.
+        app.session().set_random_factor([] { return 1.0; });
+        QElapsedTimer refused;
+        refused.start();
+        QVERIFY(server.ctl({{"cmd", "refuse"}, {"seconds", 4}}).value("ok").toBool());
+        QVERIFY(server.ctl({{"cmd", "drop"}}).value("ok").toBool());
+        ReconnectMask* mask = app.ui().reconnect_mask();
+        QVERIFY(QTest::qWaitFor([&] { return mask->isVisible(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return mask->countdown_text().endsWith("秒后重试"); }, 2000));
+        const QString first = mask->countdown_text();
+        QTest::qWait(1100);
+        QVERIFY2(mask->countdown_text() != first, qPrintable(first));
+        save_shot(app.stage(), "reconnect-countdown");
+
+        // Past the refusal, waiting for the next attempt: the button connects now.
+        QVERIFY(QTest::qWaitFor([&] { return refused.elapsed() > 4500; }, 6000));
+        QVERIFY2(mask->countdown_text().endsWith("秒后重试"), qPrintable(mask->countdown_text()));
+        Button* retry = mask->retry_button();
+        QVERIFY(retry->isVisible());
+        QTest::mouseClick(app.stage().viewport(), Qt::LeftButton, {},
+                          app.stage().mapFromScene(retry->mapToScene(retry->rect().center())));
+        QVERIFY(QTest::qWaitFor([&] { return !mask->isVisible(); }, 4000));
+        QVERIFY(app.session().next_retry_ms == 0 || !app.session().reconnecting);
+        QVERIFY(has_toast(app.ui(), QStringLiteral("已重连")));
+        QCOMPARE(app.host().current_path(), QStringLiteral("scenes/lobby/hall"));
+        QTest::qWait(400);  // the notice slides in
+        save_shot(app.stage(), "reconnected");
+        QCOMPARE(server.connections(), 1);
+        // Signed in once by password, then resumed on the new connection.
+        QCOMPARE(server.frames().filter(QRegularExpression("^in:LoginReq$")).size(), 2);
+    }
+
+    // The program itself: signed in by its flags, dropped, and back by itself.
+    void program_reconnects_by_itself() {
+        DevServerProcess server;
+        QVERIFY(server.start());
+        QVERIFY(server.ctl({{"cmd", "add_account"}, {"account", "e2e_prog"}, {"password", "secret123"}})
+                    .value("ok")
+                    .toBool());
+        QTemporaryDir home;
+        QProcess client;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_DATA_HOME", home.path());
+        env.insert("HOME", home.path());
+        client.setProcessEnvironment(env);
+        client.setProcessChannelMode(QProcess::MergedChannels);
+        const QString shots = home.filePath("shots");
+        client.start(QStringLiteral(CLIENT), {"--server=" + server.url, "--auto-login", "--account=e2e_prog",
+                                              "--password=secret123", "--shot=" + shots});
+        QVERIFY(client.waitForStarted(5000));
+        QByteArray out;
+        auto read = [&] {
+            out += client.readAll();
+            return out;
+        };
+        QVERIFY2(QTest::qWaitFor([&] { return server.frames().contains("out:LoginResp") || read().contains("hall"); }, 20000),
+                 out.constData());
+        QVERIFY(QTest::qWaitFor([&] { return server.connections() == 1; }, 5000));
+        QVERIFY(server.ctl({{"cmd", "drop"}}).value("ok").toBool());
+        QVERIFY(QTest::qWaitFor([&] { return server.connections() == 0; }, 3000));
+        // Back after the first retry (3 s with its random factor) and resumed by token.
+        QVERIFY2(QTest::qWaitFor([&] { return read().contains("[session] resumed"); }, 10000), out.constData());
+        QCOMPARE(server.connections(), 1);
+        client.kill();
+        client.waitForFinished(3000);
+        read();
+        QVERIFY2(!out.contains("加载失败"), out.constData());
+    }
+};
+
+QTEST_MAIN(ReconnectE2eTest)
+#include "reconnect_e2e_test.moc"
