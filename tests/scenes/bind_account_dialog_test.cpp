@@ -10,6 +10,8 @@
 #include "line_edit.h"
 #include "mahjong.pb.h"
 #include "scene_rig.h"
+#include "ui.h"
+#include "toast_stack.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -93,7 +95,10 @@ private Q_SLOTS:
                 _rig->stage->scene()->focusItem() &&
                     field_of(dialog, "Account")->isAncestorOf(_rig->stage->scene()->focusItem()));
         QVERIFY(QDir().mkpath(QStringLiteral(SHOT_DIR)));
+        // The guest tip would lie over the title in the picture.
+        UI::instance().toast_stack()->hide();
         QVERIFY(_rig->stage->grab().save(QStringLiteral(SHOT_DIR "/bind_dialog.png")));
+        UI::instance().toast_stack()->show();
         fill(dialog, " lucky_7 ", "secret12", "secret12");
         QSignalSpy bound(dialog.data(), &BindAccountDialog::bound);
         click(*_rig, Nodes::find(dialog, "Ok"));

@@ -50,11 +50,14 @@ BindAccountDialog::BindAccountDialog(QGraphicsItem* parent) : Control(parent) {
     center->add_stretch();
     _card = named(new PanelContainer, QStringLiteral("Card"));
     _card->set_variant(QStringLiteral("Card"));
-    StyleBox panel = _card->theme_style(QStringLiteral("panel"));
-    panel.margins = QMarginsF(28, 24, 28, 24);
-    _card->add_style_override(QStringLiteral("panel"), panel);
     _card->set_spacing(14);
     center->add(_card, 0, Qt::AlignHCenter);
+    // Read once the card is in the tree, so that the screen's theme is searched.
+    StyleBox panel = _card->theme_style(QStringLiteral("panel"));
+    panel.margins = QMarginsF(28, 24, 28, 24);
+    // What lies behind must not show through the form.
+    panel.bg.setAlphaF(1.0);
+    _card->add_style_override(QStringLiteral("panel"), panel);
     center->add_stretch();
 
     auto* title = named(new Label(QStringLiteral("设置账号密码")), QStringLiteral("Title"));
