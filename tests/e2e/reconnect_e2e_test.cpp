@@ -121,6 +121,8 @@ private Q_SLOTS:
         SceneFade::change(app.host(), QStringLiteral("scenes/boot/boot"));
         QVERIFY2(QTest::qWaitFor([&] { return app.host().current_path() == "scenes/lobby/hall"; }, 20000),
                  qPrintable(app.host().current_path()));
+        // The hall has its cards before the line goes.
+        QVERIFY(QTest::qWaitFor([&] { return app.session().cache.has(SessionCache::GAME_LIST_CACHE); }, 10000));
         const QString token = app.session().token;
         QVERIFY(!token.isEmpty());
 
