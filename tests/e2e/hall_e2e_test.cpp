@@ -1,62 +1,16 @@
 // The program itself, offscreen, against the dev server binary: the login screen's picture,
 // the automatic sign-in that registers a new account and then signs it in, and the hall at the
 // landscape and the portrait window sizes, with what the server saw.
+#include "devserver_process.h"
+
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWebSocket>
 
 namespace {
-
-// The dev server binary on a free port, with its control socket.
-class Server {
-public:
-    bool start() {
-        _proc.setProgram(QStringLiteral(DEVSERVER));
-        _proc.setArguments({QStringLiteral("--port=0")});
-        _proc.start();
-        if (!_proc.waitForStarted(5000)) return false;
-        QElapsedTimer t;
-        t.start();
-        while (!_proc.canReadLine() && t.elapsed() < 10000) _proc.waitForReadyRead(100);
-        const auto m = QRegularExpression(QStringLiteral("^listening (ws://127\\.0\\.0\\.1:(\\d+)/\\S*)"))
-                           .match(QString::fromUtf8(_proc.readLine()).trimmed());
-        if (!m.hasMatch()) return false;
-        url = m.captured(1);
-        QObject::connect(&_ctl, &QWebSocket::textMessageReceived, [this](const QString& s) { _replies << s; });
-        _ctl.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ctl").arg(m.captured(2))));
-        return QTest::qWaitFor([this] { return _ctl.state() == QAbstractSocket::ConnectedState; }, 5000);
-    }
-    ~Server() {
-        _ctl.close();
-        _proc.kill();
-        _proc.waitForFinished(3000);
-    }
-    // The names of the frames the server received, in order.
-    QStringList received() {
-        _replies.clear();
-        _ctl.sendTextMessage(QStringLiteral(R"({"cmd":"log","after":0})"));
-        if (!QTest::qWaitFor([this] { return !_replies.isEmpty(); }, 5000)) return {};
-        QStringList out;
-        for (const auto& v : QJsonDocument::fromJson(_replies.front().toUtf8()).object().value("log").toArray())
-            if (v.toObject().value("dir").toString() == QLatin1String("in")) out << v.toObject().value("name").toString();
-        return out;
-    }
-
-    QString url;
-
-private:
-    QProcess _proc;
-    QWebSocket _ctl;
-    QStringList _replies;
-};
 
 // The client with its own data folder; its output lines are collected as they come.
 class Client {
@@ -121,13 +75,13 @@ bool looks_drawn(const QString& path, QSize size) {
 class HallE2eTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<Server> _server;
+    std::unique_ptr<DevServerProcess> _server;
     std::unique_ptr<QTemporaryDir> _data;
     const QString _shots = QStringLiteral(SHOT_DIR "/e2e");
 
 private Q_SLOTS:
     void init() {
-        _server = std::make_unique<Server>();
+        _server = std::make_unique<DevServerProcess>(QStringLiteral(DEVSERVER));
         QVERIFY(_server->start());
         _data = std::make_unique<QTemporaryDir>();
         QVERIFY(QDir().mkpath(_shots));

@@ -15,70 +15,15 @@
 #include "toast_stack.h"
 #include "ui.h"
 #include "user_files.h"
+#include "devserver_process.h"
 
 #include <QDir>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWebSocket>
 
 namespace {
-
-// The dev server binary on a free port, and its control socket.
-class DevServerProcess {
-public:
-    bool start() {
-        _proc.setProgram(QStringLiteral(DEVSERVER));
-        _proc.setArguments({QStringLiteral("--port=0")});
-        _proc.start();
-        if (!_proc.waitForStarted(5000)) return false;
-        QElapsedTimer t;
-        t.start();
-        while (!_proc.canReadLine() && t.elapsed() < 10000) _proc.waitForReadyRead(100);
-        const QString line = QString::fromUtf8(_proc.readLine()).trimmed();
-        const auto m = QRegularExpression(QStringLiteral("^listening (ws://127\\.0\\.0\\.1:(\\d+)/\\S*)")).match(line);
-        if (!m.hasMatch()) return false;
-        url = m.captured(1);
-        _port = m.captured(2).toInt();
-        QObject::connect(&_ctl, &QWebSocket::textMessageReceived, [this](const QString& s) { _replies << s; });
-        _ctl.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ctl").arg(_port)));
-        return QTest::qWaitFor([this] { return _ctl.state() == QAbstractSocket::ConnectedState; }, 5000);
-    }
-    ~DevServerProcess() {
-        _ctl.close();
-        _proc.kill();
-        _proc.waitForFinished(3000);
-    }
-
-    QJsonObject ctl(const QJsonObject& cmd) {
-        _replies.clear();
-        _ctl.sendTextMessage(QString::fromUtf8(QJsonDocument(cmd).toJson(QJsonDocument::Compact)));
-        if (!QTest::qWaitFor([this] { return !_replies.isEmpty(); }, 5000)) return {};
-        return QJsonDocument::fromJson(_replies.front().toUtf8()).object();
-    }
-    int connections() { return ctl({{"cmd", "connections"}}).value("count").toInt(); }
-    // The names of the frames logged so far, in order, as "in:NAME" / "out:NAME".
-    QStringList frames() {
-        QStringList out;
-        for (const auto& v : ctl({{"cmd", "log"}, {"after", 0}}).value("log").toArray()) {
-            const QJsonObject e = v.toObject();
-            out << e.value("dir").toString() + ':' + e.value("name").toString();
-        }
-        return out;
-    }
-
-    QString url;
-
-private:
-    QProcess _proc;
-    QWebSocket _ctl;
-    QStringList _replies;
-    int _port = 0;
-};
 
 bool has_toast(UI& ui, const QString& text) {
     for (Toast* t : ui.toast_stack()->toasts())
@@ -106,7 +51,7 @@ private Q_SLOTS:
     }
 
     void mask_counts_down_and_retry_reconnects() {
-        DevServerProcess server;
+        DevServerProcess server(QStringLiteral(DEVSERVER));
         QVERIFY(server.start());
         QVERIFY(server.ctl({{"cmd", "add_account"}, {"account", "e2e_mask"}, {"password", "secret123"}})
                     .value("ok")
@@ -160,7 +105,7 @@ private Q_SLOTS:
 
     // The program itself: signed in by its flags, dropped, and back by itself.
     void program_reconnects_by_itself() {
-        DevServerProcess server;
+        DevServerProcess server(QStringLiteral(DEVSERVER));
         QVERIFY(server.start());
         QVERIFY(server.ctl({{"cmd", "add_account"}, {"account", "e2e_prog"}, {"password", "secret123"}})
                     .value("ok")
