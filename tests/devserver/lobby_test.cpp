@@ -382,17 +382,7 @@ private Q_SLOTS:
     }
 
     void control_lines_for_rooms() {
-        QWebSocket ctl;
-        QStringList replies;
-        connect(&ctl, &QWebSocket::textMessageReceived, this, [&](const QString& s) { replies << s; });
-        ctl.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ctl").arg(server().port())));
-        QVERIFY(_w->pump([&] { return ctl.state() == QAbstractSocket::ConnectedState; }));
-        auto send = [&](const QJsonObject& cmd) {
-            const auto n = replies.size();
-            ctl.sendTextMessage(QString::fromUtf8(QJsonDocument(cmd).toJson(QJsonDocument::Compact)));
-            if (!_w->pump([&] { return replies.size() > n; })) return QJsonObject();
-            return QJsonDocument::fromJson(replies.back().toUtf8()).object();
-        };
+        auto send = [&](const QJsonObject& cmd) { return _w->ctl(cmd); };
         auto& a = _w->sign_in("anna");
         const auto id = QString::fromStdString(_w->create(a, TableWorld::std_options())->room_id());
 

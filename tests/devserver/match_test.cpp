@@ -590,17 +590,7 @@ private Q_SLOTS:
     }
 
     void a_scenario_over_the_control_line_lays_out_the_wall() {
-        QWebSocket ctl;
-        QStringList replies;
-        connect(&ctl, &QWebSocket::textMessageReceived, this, [&](const QString& s) { replies << s; });
-        ctl.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ctl").arg(server().port())));
-        QVERIFY(_w->pump([&] { return ctl.state() == QAbstractSocket::ConnectedState; }));
-        auto send = [&](const QJsonObject& cmd) {
-            const auto n = replies.size();
-            ctl.sendTextMessage(QString::fromUtf8(QJsonDocument(cmd).toJson(QJsonDocument::Compact)));
-            if (!_w->pump([&] { return replies.size() > n; })) return QJsonObject();
-            return QJsonDocument::fromJson(replies.back().toUtf8()).object();
-        };
+        auto send = [&](const QJsonObject& cmd) { return _w->ctl(cmd); };
 
         const struct {
             const char* name;

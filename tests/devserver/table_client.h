@@ -13,6 +13,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QWebSocket>
 
 #include <functional>
 #include <memory>
@@ -116,6 +119,7 @@ struct TableWorld {
         c.table.round_delay_ms = 0;
     }
     ~TableWorld() {
+        _ctl.reset();
         clients.clear();
         server.reset();
     }
@@ -135,6 +139,23 @@ struct TableWorld {
         }
         return true;
     }
+    // One line on the server's control socket and its answer ({} when none came); the socket
+    // opens on the first line.
+    QJsonObject ctl(const QJsonObject& cmd) {
+        if (!_ctl) {
+            _ctl = std::make_unique<QWebSocket>();
+            QObject::connect(_ctl.get(), &QWebSocket::textMessageReceived, [this](const QString& s) { _replies << s; });
+            _ctl->open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ctl").arg(server->port())));
+            if (!pump([&] { return _ctl->state() == QAbstractSocket::ConnectedState; })) return {};
+        }
+        const auto n = _replies.size();
+        _ctl->sendTextMessage(QString::fromUtf8(QJsonDocument(cmd).toJson(QJsonDocument::Compact)));
+        if (!pump([&] { return _replies.size() > n; })) return {};
+        return QJsonDocument::fromJson(_replies.back().toUtf8()).object();
+    }
+    std::unique_ptr<QWebSocket> _ctl;
+    QStringList _replies;
+
     // Lets what is on the way arrive.
     void settle(int ms = 60) {
         QElapsedTimer t;
