@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "frame_clock.h"
+#include "control.h"
 #include "scroll_box.h"
 #include "stage.h"
 
@@ -62,23 +63,21 @@ qint64 TouchScroll::now_ms() const { return Clock::instance().now_ms(); }
 
 ScrollBox* TouchScroll::container_at(const QPointF& scene_pos) const {
     if (!_stage) return nullptr;
-    ScrollBox* best = nullptr;
-    qreal best_area = 0;
-    // Ascending stacking order puts parents before their children, so between equal
-    // areas the first one kept is the one that entered the tree first.
-    const auto items = _stage->stage_scene()->items(scene_pos, Qt::IntersectsItemShape, Qt::AscendingOrder);
+    // What a press here would reach: the topmost shown control that stops presses. A mask,
+    // the input catcher or a dialog above a list stops its drags as it stops its taps.
+    const auto items = _stage->stage_scene()->items(scene_pos, Qt::IntersectsItemShape, Qt::DescendingOrder);
     for (QGraphicsItem* item : items) {
-        auto* box = qgraphicsitem_cast<ScrollBox*>(item);
-        if (!box || !box->isVisible() || !can_scroll(box)) continue;
-        if (!box->sceneBoundingRect().contains(scene_pos)) continue;
-        const QSizeF s = box->sceneBoundingRect().size();
-        const qreal area = s.width() * s.height();
-        if (!best || area < best_area) {
-            best = box;
-            best_area = area;
+        auto* c = qobject_cast<Control*>(item->toGraphicsObject());
+        if (!c || !c->isVisible() || c->mouse_filter() != Control::MouseFilter::STOP) continue;
+        if (!c->sceneBoundingRect().contains(scene_pos)) continue;
+        // The innermost box around it that has something to scroll.
+        for (QGraphicsItem* p = c; p; p = p->parentItem()) {
+            auto* box = qgraphicsitem_cast<ScrollBox*>(p);
+            if (box && box->isVisible() && can_scroll(box) && box->sceneBoundingRect().contains(scene_pos)) return box;
         }
+        return nullptr;
     }
-    return best;
+    return nullptr;
 }
 
 bool TouchScroll::eventFilter(QObject* watched, QEvent* event) {

@@ -1,6 +1,7 @@
 // Finger input on a stage with a list of buttons: taps press, drags scroll and press
 // nothing, swipes coast, and only one finger and the innermost scrollable box count.
 #include "button.h"
+#include "control.h"
 #include "frame_clock.h"
 #include "manual_clock.h"
 #include "scroll_box.h"
@@ -90,6 +91,7 @@ private Q_SLOTS:
     void innermost_scrollable_box_wins();
     void diagonal_drag_moves_only_the_vertical_axis();
     void touch_outside_every_box_is_not_tracked();
+    void a_control_that_stops_presses_above_the_list_stops_drags();
     void mouse_drag_does_not_scroll();
     void touches_not_from_a_screen_are_left_alone();
     void content_follows_the_finger_at_half_scale();
@@ -311,6 +313,27 @@ void TouchScrollTest::touch_outside_every_box_is_not_tracked() {
     swipe(f, 0, at, QPoint(30, 0), 3, 16);
     release(f, 0, at + QPoint(30, 0));
     QCOMPARE(f.clicks, 1);
+}
+
+void TouchScrollTest::a_control_that_stops_presses_above_the_list_stops_drags() {
+    Fixture f;
+    // A mask over the whole stage, as the overlay lays over a screen during a call.
+    auto* mask = new Control(f.stage.root());
+    mask->setGeometry(0, 0, 1280, 720);
+    mask->setZValue(10);
+    const QPoint at(200, 300);
+    QCOMPARE(f.touch->container_at(at), nullptr);
+    press(f, 0, at);
+    swipe(f, 0, at, QPoint(0, -60), 5, 16);
+    release(f, 0, at + QPoint(0, -60));
+    QCOMPARE(f.list->scroll(), 0.0);
+    QCOMPARE(f.clicks, 0);
+
+    // One that lets presses through leaves the list to the finger.
+    mask->set_mouse_filter(Control::MouseFilter::PASS);
+    QCOMPARE(f.touch->container_at(at), f.list);
+    mask->set_mouse_filter(Control::MouseFilter::IGNORE);
+    QCOMPARE(f.touch->container_at(at), f.list);
 }
 
 void TouchScrollTest::mouse_drag_does_not_scroll() {
