@@ -223,8 +223,13 @@ private Q_SLOTS:
         QObject next;
         Sfx::attach(&next);
         QCOMPARE(Sfx::enabled(), on);
+        Sfx::play("ready");
+        QCOMPARE(_backend->played.size(), on ? 2 : 0);
+        // The switch turned: a silent start now sounds, a sounding one falls silent.
         Sfx::set_enabled(!on);
         QCOMPARE(Sfx::enabled(), !on);
+        Sfx::play("ready");
+        QCOMPARE(_backend->played.size(), on ? 2 : 1);
     }
 
     void switch_set_first_wins_over_the_file() {
