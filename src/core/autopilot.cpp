@@ -65,9 +65,11 @@ QCoro::Task<> Autopilot::arm(QGraphicsObject* node, QString tag, double delay) {
     // the picture itself needs a view.
     if (shot_dir().isEmpty() || !has_display() || !node || !node->isVisible()) co_return;
     QPointer<QGraphicsObject> guard(node);
-    co_await Clock::instance().sleep(qint64(delay * 1000.0));
+    auto waiting = Clock::instance().sleep(qint64(delay * 1000.0));
+    co_await std::move(waiting);
     if (!guard || !view_of(guard)) co_return;
-    co_await shot(guard, std::move(tag));
+    auto taking = shot(guard, std::move(tag));
+    co_await std::move(taking);
 }
 
 QCoro::Task<> Autopilot::shot(QGraphicsObject* node, QString tag) {
@@ -75,7 +77,8 @@ QCoro::Task<> Autopilot::shot(QGraphicsObject* node, QString tag) {
     if (dir.isEmpty() || !has_display() || !view_of(node)) co_return;
     QPointer<QGraphicsObject> guard(node);
     // Let the next frame be drawn first.
-    co_await Clock::instance().sleep(16);
+    auto next_frame = Clock::instance().sleep(16);
+    co_await std::move(next_frame);
     QGraphicsView* view = guard ? view_of(guard) : nullptr;
     if (!view) co_return;
     QDir().mkpath(dir);

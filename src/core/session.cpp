@@ -68,7 +68,8 @@ QCoro::Task<bool> Session::ensure_connected(double wait) {
     const qint64 deadline = clock.now_ms() + qint64(wait * 1000.0);
     const std::weak_ptr<int> alive = _life;
     while (_net.state() == Net::CONNECTING && clock.now_ms() <= deadline) {
-        co_await clock.sleep(100);
+        auto nap = clock.sleep(100);
+        co_await std::move(nap);
         if (alive.expired()) co_return false;
     }
     co_return _net.state() == Net::CONNECTED;
@@ -86,7 +87,8 @@ QCoro::Task<int> Session::login(QString acct, QString password) {
     req.set_account(acct.toStdString());
     req.set_password(password.toStdString());
     fill_client_info(req);
-    co_return co_await authenticate<RespLogin>(Cmd::LOGIN_REQ, &req, acct);
+    auto authing = authenticate<RespLogin>(Cmd::LOGIN_REQ, &req, acct);
+    co_return co_await std::move(authing);
 }
 
 QCoro::Task<int> Session::register_account(QString acct, QString password, QString nick) {
@@ -95,13 +97,15 @@ QCoro::Task<int> Session::register_account(QString acct, QString password, QStri
     req.set_password(password.toStdString());
     req.set_nickname(nick.toStdString());
     fill_client_info(req);
-    co_return co_await authenticate<RespRegister>(Cmd::REGISTER_REQ, &req, acct);
+    auto authing = authenticate<RespRegister>(Cmd::REGISTER_REQ, &req, acct);
+    co_return co_await std::move(authing);
 }
 
 template <class Resp>
 QCoro::Task<int> Session::authenticate(int req_id, const google::protobuf::Message* req, QString acct) {
     const std::weak_ptr<int> alive = _life;
-    auto resp = message_cast<Resp>(co_await _net.request(req_id, req));
+    auto asking = _net.request(req_id, req);
+    auto resp = message_cast<Resp>(co_await std::move(asking));
     if (alive.expired()) co_return SYSTEM_ERROR;
     if (!resp) {
         _net.disconnect_from_server();
@@ -121,15 +125,18 @@ QCoro::Task<int> Session::guest_login(bool create_new) {
     const std::weak_ptr<int> alive = _life;
     const GuestStore::Creds stored = GuestStore::load_creds();
     if (!stored.empty() && !create_new) {
-        const int ret = co_await login(stored.account, stored.password);
+        auto signing_in = login(stored.account, stored.password);
+        const int ret = co_await std::move(signing_in);
         if (alive.expired()) co_return SYSTEM_ERROR;
         if (ret == SUCCESS) {
             if (stored.pending) GuestStore::save_creds(stored.account, stored.password, false);
             co_return SUCCESS;
         }
         // Its registration may never have reached the server: send it again.
-        if (ret == LOGIN_FAILED && stored.pending)
-            co_return co_await guest_register(stored.account, stored.password);
+        if (ret == LOGIN_FAILED && stored.pending) {
+            auto registering = guest_register(stored.account, stored.password);
+            co_return co_await std::move(registering);
+        }
         co_return ret;
     }
     // Whatever guest.cfg holds, readable or not, is kept aside before a new guest replaces it.
@@ -144,7 +151,8 @@ QCoro::Task<int> Session::guest_login(bool create_new) {
             qWarning().noquote() << QStringLiteral("[session] 游客凭证写不进本机");
             co_return SYSTEM_ERROR;
         }
-        ret = co_await guest_register(fresh.account, fresh.password);
+        auto registering = guest_register(fresh.account, fresh.password);
+        ret = co_await std::move(registering);
         if (alive.expired()) co_return SYSTEM_ERROR;
     }
     co_return ret;
@@ -152,9 +160,11 @@ QCoro::Task<int> Session::guest_login(bool create_new) {
 
 QCoro::Task<int> Session::guest_register(QString acct, QString pwd) {
     const std::weak_ptr<int> alive = _life;
-    const bool connected = co_await ensure_connected();
+    auto connecting = ensure_connected();
+    const bool connected = co_await std::move(connecting);
     if (alive.expired() || !connected) co_return SYSTEM_ERROR;
-    const int ret = co_await register_account(acct, pwd, QStringLiteral("游客") + acct.right(4));
+    auto registering = register_account(acct, pwd, QStringLiteral("游客") + acct.right(4));
+    const int ret = co_await std::move(registering);
     if (alive.expired()) co_return SYSTEM_ERROR;
     if (ret == SUCCESS) GuestStore::save_creds(acct, pwd, false);
     co_return ret;
@@ -168,7 +178,8 @@ QCoro::Task<int> Session::bind_account(QString new_account, QString new_password
     req.set_new_account(new_account.toStdString());
     req.set_new_password(new_password.toStdString());
     const std::weak_ptr<int> alive = _life;
-    auto resp = message_cast<RespBindAccount>(co_await _net.request(Cmd::BIND_ACCOUNT_REQ, &req));
+    auto asking = _net.request(Cmd::BIND_ACCOUNT_REQ, &req);
+    auto resp = message_cast<RespBindAccount>(co_await std::move(asking));
     if (alive.expired() || !resp) co_return SYSTEM_ERROR;
     if (resp->ret() == SUCCESS) {
         account = new_account;
@@ -182,7 +193,8 @@ QCoro::Task<> Session::logout() {
     if (!token.isEmpty() && _net.state() == Net::CONNECTED) {
         const ReqLogout req;
         const std::weak_ptr<int> alive = _life;
-        auto resp = co_await _net.request(Cmd::LOGOUT_REQ, &req);
+        auto asking = _net.request(Cmd::LOGOUT_REQ, &req);
+        auto resp = co_await std::move(asking);
         if (alive.expired()) co_return;
         auto typed = message_cast<RespLogout>(std::move(resp));
         if (!typed || typed->ret() != SUCCESS)
@@ -277,7 +289,8 @@ QCoro::Task<> Session::resume() {
     req.set_token(token.toStdString());
     fill_client_info(req);
     const std::weak_ptr<int> alive = _life;
-    auto resp = message_cast<RespLogin>(co_await _net.request(Cmd::LOGIN_REQ, &req));
+    auto asking = _net.request(Cmd::LOGIN_REQ, &req);
+    auto resp = message_cast<RespLogin>(co_await std::move(asking));
     if (alive.expired() || token.isEmpty()) co_return;
     const int code = resp ? int(resp->ret()) : int(SYSTEM_ERROR);
     if (code == AUTH_TOKEN_EXPIRED) {
