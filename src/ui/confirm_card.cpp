@@ -63,6 +63,9 @@ ConfirmCard::ConfirmCard(QGraphicsItem* parent) : Control(parent) {
     hide();
 }
 
+// A child freed after this control's own part still moves: it must not call back in here.
+ConfirmCard::~ConfirmCard() { disconnect(_card, nullptr, this, nullptr); }
+
 qreal ConfirmCard::body_width() const { return _width - EDGE; }
 
 void ConfirmCard::open(const QString& title, const QString& body, const QString& ok_text,

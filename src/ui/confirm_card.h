@@ -18,6 +18,7 @@ public:
     static constexpr QSizeF MIN_BUTTON{112, 44};
 
     explicit ConfirmCard(QGraphicsItem* parent = nullptr);
+    ~ConfirmCard() override;
 
     // Sets the texts, sizes the card for the visible width and pops it in.
     void open(const QString& title, const QString& body, const QString& ok_text, const QString& cancel_text,

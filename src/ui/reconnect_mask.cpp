@@ -56,6 +56,9 @@ ReconnectMask::ReconnectMask(QGraphicsItem* parent) : Control(parent) {
     hide();
 }
 
+// A child freed after this control's own part still moves: it must not call back in here.
+ReconnectMask::~ReconnectMask() { disconnect(_card, nullptr, this, nullptr); }
+
 void ReconnectMask::refresh(const Session& session, qint64 now_ms) {
     const bool on = session.reconnecting && !session.token.isEmpty();
     if (on != isVisible()) {

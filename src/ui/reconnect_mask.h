@@ -18,6 +18,7 @@ public:
     static constexpr double GIVE_UP_AFTER = 45.0;
 
     explicit ReconnectMask(QGraphicsItem* parent = nullptr);
+    ~ReconnectMask() override;
 
     // Brings the mask up to date with the session at now (the session's clock, in ms).
     void refresh(const Session& session, qint64 now_ms);

@@ -27,6 +27,9 @@ RotateMask::RotateMask(QGraphicsItem* parent) : Control(parent) {
     hide();
 }
 
+// A child freed after this control's own part still moves: it must not call back in here.
+RotateMask::~RotateMask() { disconnect(_column, nullptr, this, nullptr); }
+
 void RotateMask::resizeEvent(QGraphicsSceneResizeEvent* event) {
     Control::resizeEvent(event);
     centre_column();

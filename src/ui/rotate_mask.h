@@ -12,6 +12,7 @@ class RotateMask : public Control {
     Q_OBJECT
 public:
     explicit RotateMask(QGraphicsItem* parent = nullptr);
+    ~RotateMask() override;
 
     [[nodiscard]] RotateIcon* icon() const { return _icon; }
     [[nodiscard]] Label* title() const { return _title; }
