@@ -233,6 +233,28 @@ private Q_SLOTS:
         QCOMPARE(field(*_rig, "Password")->text(), QStringLiteral("secret1"));
     }
 
+    // The wait gives up while the connection is still being opened; once it opens, the line
+    // turns green and the next press signs in on it.
+    void connection_opened_after_the_wait_is_used_by_the_next_press() {
+        BootScene* boot = open();
+        _rig->server->accounts().add("alice", "secret1");
+        fill("alice", "secret1");
+        click(*_rig, _rig->find("LoginButton"));
+        QCOMPARE(_rig->find<Label>("StatusText")->text(), QStringLiteral("连接中…"));
+        // 8 s pass before the socket has had a chance to open.
+        _rig->clock.advance(8100);
+        QVERIFY(!boot->submitting());
+        QCOMPARE(_rig->find<Label>("StatusText")->text(), QStringLiteral("连不上服务器"));
+        QVERIFY(_rig->pump([&] { return _rig->net->state() == Net::CONNECTED; }));
+        QCOMPARE(_rig->find<Label>("StatusText")->text(), QStringLiteral("已连接"));
+        QCOMPARE(_rig->find<StatusDot>("Dot")->color(), HallPalette::GREEN);
+
+        click(*_rig, _rig->find("LoginButton"));
+        QVERIFY(on_hall());
+        QCOMPARE(_rig->server->connection_count(), 1);
+        QCOMPARE(_rig->frames_in("LoginReq"), 1);
+    }
+
     void guest_road_declined_leaves_the_screen_ready() {
         BootScene* boot = open();
         // Credentials this server does not know, already confirmed: their sign-in is refused.
