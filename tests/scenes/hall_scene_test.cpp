@@ -17,6 +17,7 @@
 #include "texture_rect.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 
 using namespace mahjong;
 
@@ -227,7 +228,8 @@ private Q_SLOTS:
     void failed_list() {
         QFETCH(bool, withhold);
         QFETCH(QString, tip);
-        _rig = std::make_unique<SceneRig>();
+        QTemporaryDir shots;
+        _rig = std::make_unique<SceneRig>(QStringList{QStringLiteral("--shot=") + shots.path()});
         QVERIFY(_rig->sign_in("hall_user"));
         if (withhold) _rig->server->withhold_next(Cmd::GAME_LIST_RESP);
         else _rig->server->script_ret(Cmd::GAME_LIST_RESP, SYSTEM_ERROR);
@@ -237,6 +239,8 @@ private Q_SLOTS:
         QCOMPARE(_rig->find<Label>("Tip")->text(), tip);
         QVERIFY(_rig->find("Retry")->isVisible());
         shoot(QStringLiteral("hall_list_failed"));
+        // The hall's own picture is taken after a failed list too.
+        QVERIFY(_rig->pump([&] { return !QDir(shots.path()).entryList({QStringLiteral("hall-*.png")}).isEmpty(); }));
 
         click(*_rig, _rig->find("Retry"));
         QCOMPARE(_rig->find<Label>("Tip")->text(), QString());
