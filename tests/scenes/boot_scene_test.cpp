@@ -17,6 +17,7 @@
 
 #include <QGraphicsProxyWidget>
 #include <QLineEdit>
+#include <QPointer>
 
 using namespace mahjong;
 
@@ -302,7 +303,7 @@ private Q_SLOTS:
 
     // A screen left while its sign-in waits does nothing more, and leaves input free.
     void leaving_during_a_sign_in_releases_the_input() {
-        BootScene* boot = open();
+        QPointer<BootScene> boot = open();
         _rig->server->accounts().add("alice", "secret1");
         _rig->server->withhold_next(Cmd::LOGIN_RESP);
         fill("alice", "secret1");
