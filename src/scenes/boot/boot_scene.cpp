@@ -236,15 +236,9 @@ QCoro::Task<> BootScene::run_submit(QString account, QString password, QString n
     _busy_btn = _login_btn;
     BusyHold busy(_login_btn);
 
+    auto connecting = connect_first(busy);
+    if (!co_await std::move(connecting)) co_return;
     Session& session = Session::instance();
-    auto connecting = session.ensure_connected();
-    const bool connected = co_await std::move(connecting);
-    if (!self || !is_shown()) co_return;
-    if (!connected) {
-        busy.release();
-        connection_failed();
-        co_return;
-    }
 
     auto sending = UI::instance().track([&session, account, password, nick, reg] {
         return reg ? session.register_account(account, password, nick) : session.login(account, password);
@@ -268,6 +262,18 @@ QCoro::Task<> BootScene::run_submit(QString account, QString password, QString n
     SceneFade::change(UI::instance().host(), HALL_PATH);
 }
 
+QCoro::Task<bool> BootScene::connect_first(BusyHold& busy) {
+    QPointer<BootScene> self(this);
+    auto connecting = Session::instance().ensure_connected();
+    const bool connected = co_await std::move(connecting);
+    if (!self || !is_shown()) co_return false;
+    if (!connected) {
+        busy.release();
+        connection_failed();
+    }
+    co_return connected;
+}
+
 void BootScene::start_guest() {
     if (_submitting) return;
     run_guest();
@@ -279,15 +285,9 @@ QCoro::Task<> BootScene::run_guest() {
     _busy_btn = _guest_btn;
     BusyHold busy(_guest_btn);
 
+    auto connecting = connect_first(busy);
+    if (!co_await std::move(connecting)) co_return;
     Session& session = Session::instance();
-    auto connecting = session.ensure_connected();
-    const bool connected = co_await std::move(connecting);
-    if (!self || !is_shown()) co_return;
-    if (!connected) {
-        busy.release();
-        connection_failed();
-        co_return;
-    }
 
     auto signing_in = UI::instance().track([&session] { return session.guest_login(); });
     int ret = co_await std::move(signing_in);

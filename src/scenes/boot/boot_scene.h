@@ -9,6 +9,7 @@
 #include <array>
 
 class BoxContainer;
+class BusyHold;
 class Button;
 class Label;
 class LineEdit;
@@ -51,6 +52,9 @@ private:
 
     QCoro::Task<> run_submit(QString account, QString password, QString nick, bool register_mode);
     QCoro::Task<> run_guest();
+    // Opens the connection for a sign-in: false when it did not open (the player is told and
+    // the button let go) or when the screen is no longer shown.
+    QCoro::Task<bool> connect_first(BusyHold& busy);
     QCoro::Task<> run_auto_login();
     // The red line and its notice after a button's connection attempt failed.
     void connection_failed();
