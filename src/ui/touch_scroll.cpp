@@ -16,14 +16,16 @@
 
 namespace {
 
-// A scroll box offsets its content vertically only; the horizontal axis stays as it is.
-bool can_scroll(const ScrollBox* box) { return box->max_scroll() > 1.0; }
+using Mode = ScrollBox::ScrollMode;
 
-QPointF offsets_of(const ScrollBox* box) { return {0.0, box->scroll()}; }
+bool can_scroll(const ScrollBox* box) { return box->max_scroll() > 1.0 || box->max_h_scroll() > 1.0; }
+
+QPointF offsets_of(const ScrollBox* box) { return {box->h_scroll(), box->scroll()}; }
 
 void set_offsets(ScrollBox* box, const QPointF& v) {
-    // Whole pixels toward zero; the box keeps the offset within its range.
-    box->set_scroll(std::trunc(v.y()));
+    // Whole pixels toward zero, on each axis that scrolls; the box keeps the offset within its range.
+    if (box->horizontal_mode() != Mode::DISABLED) box->set_h_scroll(std::trunc(v.x()));
+    if (box->vertical_mode() != Mode::DISABLED) box->set_scroll(std::trunc(v.y()));
 }
 
 bool from_touch_screen(const QInputEvent* e) {

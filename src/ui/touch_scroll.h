@@ -36,8 +36,10 @@ public:
     [[nodiscard]] ScrollBox* target() const { return _target; }
     [[nodiscard]] QPointF velocity() const { return _velocity; }
 
-    // The scroll box that a touch at this scene point drives: among the visible ones
-    // under it that can scroll, the smallest; between equal ones, the first in the tree.
+    // The scroll box that a touch at this scene point drives: the innermost visible box
+    // with something to scroll above the topmost shown control that stops presses there,
+    // so whatever stops a tap (a mask, a dialog) stops the drag too. Null when that control
+    // lies in no such box.
     [[nodiscard]] ScrollBox* container_at(const QPointF& scene_pos) const;
 
     bool eventFilter(QObject* watched, QEvent* event) override;

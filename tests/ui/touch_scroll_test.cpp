@@ -89,7 +89,8 @@ private Q_SLOTS:
     void touch_during_fling_stops_it();
     void second_finger_is_ignored();
     void innermost_scrollable_box_wins();
-    void diagonal_drag_moves_only_the_vertical_axis();
+    void drags_and_flings_move_each_enabled_axis_data();
+    void drags_and_flings_move_each_enabled_axis();
     void touch_outside_every_box_is_not_tracked();
     void a_control_that_stops_presses_above_the_list_stops_drags();
     void mouse_drag_does_not_scroll();
@@ -293,16 +294,57 @@ void TouchScrollTest::innermost_scrollable_box_wins() {
     QCOMPARE(f.list->scroll(), 0.0);
 }
 
-void TouchScrollTest::diagonal_drag_moves_only_the_vertical_axis() {
+void TouchScrollTest::drags_and_flings_move_each_enabled_axis_data() {
+    using Mode = ScrollBox::ScrollMode;
+    QTest::addColumn<Mode>("h_mode");
+    QTest::addColumn<Mode>("v_mode");
+    QTest::addColumn<QPoint>("by");
+    QTest::addColumn<QPointF>("dragged");  // h_scroll, scroll after the drag
+    QTest::newRow("horizontal only") << Mode::AUTO << Mode::DISABLED << QPoint(-80, -45) << QPointF(80, 0);
+    QTest::newRow("horizontal only, vertical swipe") << Mode::AUTO << Mode::DISABLED << QPoint(0, -60) << QPointF(0, 0);
+    QTest::newRow("both axes") << Mode::AUTO << Mode::AUTO << QPoint(-80, -45) << QPointF(80, 45);
+    QTest::newRow("vertical only") << Mode::DISABLED << Mode::AUTO << QPoint(-80, -45) << QPointF(0, 45);
+}
+
+void TouchScrollTest::drags_and_flings_move_each_enabled_axis() {
+    using Mode = ScrollBox::ScrollMode;
+    QFETCH(Mode, h_mode);
+    QFETCH(Mode, v_mode);
+    QFETCH(QPoint, by);
+    QFETCH(QPointF, dragged);
     Fixture f;
-    const QPoint at(300, 400);
-    const QPointF content_at = f.list->content()->pos();
+    // A 260 x 260 box on an 800 x 700 sheet, beside the list.
+    auto* box = new ScrollBox(f.stage.root());
+    box->setGeometry(520, 200, 260, 260);
+    auto* sheet = new Control;
+    sheet->setMinimumSize(800, 700);
+    sheet->setMaximumSize(800, 700);
+    box->content()->add(sheet);
+    box->set_horizontal_mode(h_mode);
+    box->set_vertical_mode(v_mode);
+    QCoreApplication::processEvents();
+    box->refresh();
+    const qreal content_x = box->content()->pos().x();
+
+    const QPoint at(700, 400);
+    QCOMPARE(f.touch->container_at(at), box);
     press(f, 0, at);
-    swipe(f, 0, at, QPoint(-80, -45), 5, 16);
-    QCOMPARE(f.list->scroll(), 45.0);
-    QCOMPARE(f.list->content()->pos().x(), content_at.x());
-    f.time.advance(200);
-    release(f, 0, at + QPoint(-80, -45));
+    swipe(f, 0, at, by, 5, 16);
+    QVERIFY(f.touch->dragging());
+    QCOMPARE(QPointF(box->h_scroll(), box->scroll()), dragged);
+    QCOMPARE(box->content()->pos(), QPointF(-dragged.x(), -dragged.y()));
+    if (h_mode == Mode::DISABLED) QCOMPARE(box->content()->pos().x(), content_x);
+
+    // Released moving: it coasts on the same axes.
+    release(f, 0, at + by);
+    QVERIFY(f.touch->flinging());
+    f.frames.step(0.016);
+    const QPointF coasted(box->h_scroll(), box->scroll());
+    QCOMPARE(coasted.x() > dragged.x(), h_mode != Mode::DISABLED && by.x() != 0);
+    QCOMPARE(coasted.y() > dragged.y(), v_mode != Mode::DISABLED && by.y() != 0);
+    if (h_mode == Mode::DISABLED) QCOMPARE(box->h_scroll(), 0.0);
+    if (v_mode == Mode::DISABLED) QCOMPARE(box->scroll(), 0.0);
+    QCOMPARE(f.list->scroll(), 0.0);
 }
 
 void TouchScrollTest::touch_outside_every_box_is_not_tracked() {
