@@ -2,6 +2,8 @@
 
 #include "frame_clock.h"
 #include "item_types.h"
+#include "screen.h"
+#include "screen_host.h"
 #include "stage.h"
 #include "tween.h"
 #include "virtual_keyboard.h"
@@ -27,13 +29,18 @@ QGraphicsItem* text_field_of(QGraphicsItem* item) {
     return parent && parent->type() == ItemType::LINE_EDIT ? parent : proxy;
 }
 
-KeyboardLift* KeyboardLift::attach(Stage& stage, bool web) { return new KeyboardLift(&stage, web); }
+KeyboardLift* KeyboardLift::attach(Stage& stage, ScreenHost& host, bool web) {
+    return new KeyboardLift(&stage, &host, web);
+}
 
-KeyboardLift::KeyboardLift(Stage* stage, bool web) : QObject(stage), _stage(stage), _web(web) {
+KeyboardLift::KeyboardLift(Stage* stage, ScreenHost* host, bool web)
+    : QObject(stage), _stage(stage), _host(host), _web(web) {
     connect(stage->stage_scene(), &QGraphicsScene::focusItemChanged, this,
             [this](QGraphicsItem* now, QGraphicsItem*, Qt::FocusReason) { on_focus(now); });
-    // The stage places its root again on every resize; the offset goes back on.
+    // A resize lays the screen out again at the top; the offset goes back on.
     connect(stage, &Stage::resized, this, &KeyboardLift::apply_offset);
+    // The offset moves with the shown screen.
+    connect(host, &ScreenHost::screen_changed, this, &KeyboardLift::apply_offset);
     stage->viewport()->installEventFilter(this);
     if (FrameClock* clock = FrameClock::instance()) connect(clock, &FrameClock::frame, this, &KeyboardLift::on_frame);
 }
@@ -99,8 +106,9 @@ void KeyboardLift::lift_for(QGraphicsItem* field) {
     const qreal to_px = _stage->view_scale() * _stage->devicePixelRatioF();
     const qreal kb_px = VirtualKeyboard::instance().height_px();
     const qreal kb = to_px > 0 ? kb_px / to_px : 0;
-    // The layout position: the root's own offset left out.
-    const QRectF rect = field->mapRectToItem(_stage->root(), field->boundingRect());
+    // The layout position: the screen's own offset left out.
+    QRectF rect = field->mapRectToItem(_stage->root(), field->boundingRect());
+    if (_lifted && _lifted->isAncestorOf(field)) rect.translate(0, -_lifted->y());
     move_to(wanted_shift(rect, h, kb));
 }
 
@@ -115,5 +123,8 @@ void KeyboardLift::move_to(qreal s) {
 }
 
 void KeyboardLift::apply_offset() {
-    if (_stage) _stage->root()->setY(_offset);
+    Screen* shown = _host ? _host->current() : nullptr;
+    if (_lifted && _lifted != shown) _lifted->setY(0);
+    _lifted = shown;
+    if (_lifted) _lifted->setY(_offset);
 }

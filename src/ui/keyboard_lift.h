@@ -8,11 +8,13 @@
 
 class QGraphicsItem;
 class QVariantAnimation;
+class Screen;
+class ScreenHost;
 class Stage;
 
-// Moves the whole stage up so that a focused text field stays above the on-screen
+// Moves the shown screen up so that a focused text field stays above the on-screen
 // keyboard, and drops the field's focus when the player taps elsewhere or the
-// system closes the keyboard. For phones.
+// system closes the keyboard. The overlay beside the screen stays where it is. For phones.
 class KeyboardLift : public QObject {
     Q_OBJECT
 public:
@@ -21,11 +23,12 @@ public:
     static constexpr qreal GAP = 12.0;       // margin above the keyboard and below the top of the screen
     static constexpr MotionSpec SLIDE{0.18, QEasingCurve::OutCubic};
 
-    // Puts one on the stage, for the stage's life. In the web build (`web`) the page
-    // tells no keyboard height, so only focus and taps move the stage.
-    static KeyboardLift* attach(Stage& stage, bool web = false);
+    // Puts one on the stage, for the stage's life; it moves whichever screen the host
+    // shows. In the web build (`web`) the page tells no keyboard height, so only focus
+    // and taps move the screen.
+    static KeyboardLift* attach(Stage& stage, ScreenHost& host, bool web = false);
 
-    KeyboardLift(Stage* stage, bool web);
+    KeyboardLift(Stage* stage, ScreenHost* host, bool web);
 
     // The upward shift that keeps a field (its layout rectangle) clear of a keyboard
     // kb units high in a visible area h units high; kb <= 0 means KB_RATIO of h.
@@ -49,6 +52,8 @@ private:
     void apply_offset();
 
     QPointer<Stage> _stage;
+    QPointer<ScreenHost> _host;
+    QPointer<Screen> _lifted;  // the screen that carries the offset
     qreal _shift = 0;
     qreal _offset = 0;
     QPointer<QVariantAnimation> _tween;

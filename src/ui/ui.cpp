@@ -141,7 +141,7 @@ UI* UI::find() { return g_ui; }
 void UI::attach_input_aids() {
     // They draw nothing and live with the window.
     _touch_scroll = TouchScroll::attach(_stage);
-    if (is_phone()) _keyboard_lift = KeyboardLift::attach(_stage, _shell->is_web());
+    if (is_phone()) _keyboard_lift = KeyboardLift::attach(_stage, _host, _shell->is_web());
     if (_shell->is_web() && _shell->has_touch_screen()) _web_text_focus = WebTextFocus::attach(_stage);
 }
 

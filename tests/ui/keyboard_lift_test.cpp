@@ -1,11 +1,15 @@
 // The keyboard lift on a 1280 x 720 stage: the shift formula, focus and taps moving
-// the stage, and the system closing the keyboard, with a keyboard whose height the
-// test sets.
+// the shown screen, screen changes, and the system closing the keyboard, with a keyboard
+// whose height the test sets.
 #include "button.h"
 #include "frame_animation_driver.h"
 #include "frame_clock.h"
 #include "keyboard_lift.h"
 #include "line_edit.h"
+#include "manual_clock.h"
+#include "screen.h"
+#include "screen_host.h"
+#include "screen_kind.h"
 #include "stage.h"
 #include "themes.h"
 #include "virtual_keyboard.h"
@@ -37,24 +41,37 @@ class KeyboardLiftTest : public QObject {
     std::unique_ptr<FrameAnimationDriver> _driver;
 
     struct Rig {
+        ManualClock time;
         FakeKeyboard keyboard;
         Stage stage;
+        ScreenHost host{stage.root()};
+        Screen* screen = nullptr;  // the one shown
         LineEdit* low = nullptr;   // in the lower half
         LineEdit* high = nullptr;  // near the top
         Button* other = nullptr;
         KeyboardLift* lift = nullptr;
+
+        // Shows a fresh empty screen at the end of this frame.
+        Screen* show_screen() {
+            host.replace(std::make_shared<ScreenKind>(ScreenKind{QStringLiteral("scenes/test/screen"),
+                                                                 [] { return new Screen(); }, {}}));
+            time.end_frame();
+            screen = host.current();
+            return screen;
+        }
     };
     std::unique_ptr<Rig> make(bool web = false) {
         auto r = std::make_unique<Rig>();
         r->stage.resize(Stage::BASE_LANDSCAPE);
         r->stage.root()->set_theme(Themes::dark());
-        r->low = new LineEdit(r->stage.root());
+        r->lift = KeyboardLift::attach(r->stage, r->host, web);
+        Screen* s = r->show_screen();
+        r->low = new LineEdit(s);
         r->low->setGeometry(400, 500, 400, 48);
-        r->high = new LineEdit(r->stage.root());
+        r->high = new LineEdit(s);
         r->high->setGeometry(400, 100, 400, 48);
-        r->other = new Button(QStringLiteral("确 定"), r->stage.root());
+        r->other = new Button(QStringLiteral("确 定"), s);
         r->other->setGeometry(40, 40, 120, 44);
-        r->lift = KeyboardLift::attach(r->stage, web);
         // A click on a place that takes no focus clears it in the scene itself; off, so
         // that only the rule under test drops the focus.
         r->stage.stage_scene()->setStickyFocus(true);
@@ -113,23 +130,23 @@ private Q_SLOTS:
         // 0.18 s, cubic ease-out: well past half way at half time, there at the end.
         _clock->step(0.016);  // the slide starts in the next frame
         _clock->step(0.09);
-        QVERIFY(-r->stage.root()->y() > want * 0.6 && -r->stage.root()->y() < want);
+        QVERIFY(-r->screen->y() > want * 0.6 && -r->screen->y() < want);
         settle();
-        QCOMPARE(r->stage.root()->y(), -want);
+        QCOMPARE(r->screen->y(), -want);
         // Another field near the top: no lift.
         focus(*r, r->high);
         QCOMPARE(r->lift->shift(), 0.0);
         settle();
-        QCOMPARE(r->stage.root()->y(), 0.0);
+        QCOMPARE(r->screen->y(), 0.0);
     }
 
     void a_second_field_is_measured_where_it_is_laid_out() {
         auto r = make();
-        auto* lower = new LineEdit(r->stage.root());
+        auto* lower = new LineEdit(r->screen);
         lower->setGeometry(400, 600, 400, 48);
         focus(*r, r->low);
         settle();
-        QVERIFY(r->stage.root()->y() < 0);
+        QVERIFY(r->screen->y() < 0);
         // Not where the shifted stage draws it now.
         focus(*r, lower);
         QCOMPARE(r->lift->shift(), KeyboardLift::wanted_shift(lower->geometry(), 720, 0));
@@ -147,18 +164,18 @@ private Q_SLOTS:
         auto r = make();
         focus(*r, r->low);
         settle();
-        const qreal lifted = r->stage.root()->y();
+        const qreal lifted = r->screen->y();
         QVERIFY(lifted < 0);
         // A tap on the field where it is drawn now keeps the focus.
         tap(*r, r->low->sceneBoundingRect().center());
         QCOMPARE(r->lift->focused_field(), r->low);
         tap(*r, QPointF(1100, 300));
         QCOMPARE(r->lift->focused_field(), nullptr);
-        QCOMPARE(r->stage.root()->y(), lifted);  // nothing moves before the next frame
+        QCOMPARE(r->screen->y(), lifted);  // nothing moves before the next frame
         _clock->step(0.016);
         QCOMPARE(r->lift->shift(), 0.0);
         settle();
-        QCOMPARE(r->stage.root()->y(), 0.0);
+        QCOMPARE(r->screen->y(), 0.0);
     }
 
     void focus_on_another_control_moves_back() {
@@ -168,7 +185,7 @@ private Q_SLOTS:
         r->stage.stage_scene()->setFocusItem(r->other);
         QCOMPARE(r->lift->shift(), 0.0);
         settle();
-        QCOMPARE(r->stage.root()->y(), 0.0);
+        QCOMPARE(r->screen->y(), 0.0);
     }
 
     void system_closing_the_keyboard_data() {
@@ -189,7 +206,7 @@ private Q_SLOTS:
         _clock->step(0.016);
         QCOMPARE(r->lift->focused_field() == nullptr, drops);
         settle();
-        QCOMPARE(r->stage.root()->y() == 0.0, drops);
+        QCOMPARE(r->screen->y() == 0.0, drops);
     }
 
     void keyboard_opening_lifts_a_focused_field_natively() {
@@ -202,14 +219,37 @@ private Q_SLOTS:
         QVERIFY(r->lift->shift() > 0);
     }
 
+    // The offset belongs to the screen on show: a new one takes it over from the old one,
+    // and slides down with it once the old screen's field has gone.
+    void a_screen_shown_while_lifted_takes_the_offset() {
+        auto r = make();
+        r->keyboard.px = 320;
+        focus(*r, r->low);
+        settle();
+        QPointer<Screen> old(r->screen);
+        const qreal lifted = old->y();
+        QVERIFY(lifted < 0);
+        Screen* next = r->show_screen();
+        QVERIFY(next != old);
+        QCOMPARE(next->y(), lifted);
+        if (old) QCOMPARE(old->y(), 0.0);
+        QCOMPARE(r->lift->focused_field(), nullptr);
+        settle();
+        QCOMPARE(r->lift->shift(), 0.0);
+        QCOMPARE(next->y(), 0.0);
+        QCOMPARE(r->stage.root()->y(), 0.0);
+    }
+
     void resize_keeps_the_offset() {
         auto r = make();
         focus(*r, r->low);
         settle();
-        const qreal y = r->stage.root()->y();
-        r->stage.resize(1280, 760);
+        const qreal y = r->screen->y();
+        // Wider: the screen is laid out again at the new scene width.
+        r->stage.resize(1600, 720);
         QCoreApplication::processEvents();
-        QCOMPARE(r->stage.root()->y(), y);
+        QVERIFY(r->screen->size().width() > 1280);
+        QCOMPARE(r->screen->y(), y);
     }
 };
 

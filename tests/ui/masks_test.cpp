@@ -8,6 +8,7 @@
 #include "touch_scroll.h"
 #include "web_text_focus.h"
 #include "label.h"
+#include "line_edit.h"
 #include "overlay_rig.h"
 #include "reconnect_mask.h"
 #include "rotate_icon.h"
@@ -15,7 +16,9 @@
 #include "session_cache.h"
 #include "toast.h"
 #include "toast_stack.h"
+#include "virtual_keyboard.h"
 
+#include <QGraphicsProxyWidget>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -50,6 +53,13 @@ QStringList toast_texts(OverlayRig& rig) {
     for (Toast* t : rig.ui->toast_stack()->toasts()) out << t->text();
     return out;
 }
+
+struct FakeKeyboard final : VirtualKeyboard {
+    qreal px = 0;
+    FakeKeyboard() { VirtualKeyboard::install(this); }
+    ~FakeKeyboard() override { VirtualKeyboard::install(nullptr); }
+    qreal height_px() const override { return px; }
+};
 
 QByteArray frame(int id, const google::protobuf::Message& msg) { return Codec::encode(id, Codec::to_bytes(msg)); }
 
@@ -308,6 +318,43 @@ private Q_SLOTS:
         QCOMPARE(rig.ui->keyboard_lift() != nullptr, lift);
         QCOMPARE(rig.ui->web_text_focus() != nullptr, web_focus);
         QCOMPARE(rig.trap->arms, web && mobile_browser ? 1 : 0);
+    }
+
+    // The lift moves the screen under the keyboard; toasts and dialogs stay where they are.
+    void keyboard_lift_moves_the_screen_not_the_overlay() {
+        FakeKeyboard keyboard;
+        OverlayRig rig(Stage::BASE_LANDSCAPE, Device{true, false, false});
+        rig.stage->show();
+        rig.stage->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(rig.stage.get()));
+        HookScreen* screen = show_hook_screen(rig);
+        auto* field = new LineEdit(screen);
+        field->setGeometry(400, 500, 400, 48);
+        rig.ui->toast(QStringLiteral("已复制房间号"));
+        rig.run(0.3);
+        Toast* toast = rig.ui->toast_stack()->toasts().front();
+        const QPointF ui_at = rig.ui->scenePos();
+        const QPointF toast_at = toast->scenePos();
+        const QPointF field_at = field->scenePos();
+
+        keyboard.px = 320;
+        QGraphicsItem* proxy = nullptr;
+        for (QGraphicsItem* c : field->childItems())
+            if (qgraphicsitem_cast<QGraphicsProxyWidget*>(c)) proxy = c;
+        rig.stage->stage_scene()->setFocusItem(proxy);
+        rig.run(0.3);
+        const qreal shift = rig.ui->keyboard_lift()->shift();
+        QVERIFY(shift > 0);
+        QCOMPARE(rig.ui->scenePos(), ui_at);
+        QCOMPARE(toast->scenePos(), toast_at);
+        QCOMPARE(screen->y(), -shift);
+        QCOMPARE(field->scenePos(), field_at - QPointF(0, shift));
+
+        // The system closes the keyboard: the screen comes back down.
+        keyboard.px = 0;
+        rig.run(0.3);
+        QCOMPARE(screen->y(), 0.0);
+        QCOMPARE(rig.ui->scenePos(), ui_at);
     }
 
     void back_key_order() {
