@@ -29,6 +29,11 @@ void Backdrop::resizeEvent(QGraphicsSceneResizeEvent* event) {
     queue_refresh();
 }
 
+void Backdrop::set_cover(QGraphicsObject* cover) {
+    Q_ASSERT(!cover || cover == this || cover->isAncestorOf(this));
+    _cover = cover;
+}
+
 void Backdrop::queue_refresh() {
     // Never render the scene from inside its own item changes or painting.
     if (_queued) return;
@@ -42,9 +47,10 @@ void Backdrop::queue_refresh() {
 void Backdrop::refresh() {
     QGraphicsScene* s = scene();
     if (!s || size().isEmpty() || !isVisible()) return;
-    // Hide the dialog that holds the backdrop (or the backdrop alone) while the
-    // scene below is drawn; opacity keeps focus and hover as they are.
-    QGraphicsItem* cover = parentItem() ? parentItem() : this;
+    // Hide the cover while the scene below is drawn; opacity keeps focus and hover
+    // as they are.
+    QGraphicsItem* cover = _cover.data();
+    if (!cover) cover = parentItem() ? parentItem() : this;
     const qreal before = cover->opacity();
     cover->setOpacity(0);
     const QRectF source = sceneBoundingRect();

@@ -3,6 +3,7 @@
 #include "control.h"
 
 #include <QImage>
+#include <QPointer>
 
 // Fills its parent with a blurred snapshot of what lies below, darkened by dim,
 // and stops every press. A dialog or mask puts it first among its children.
@@ -20,9 +21,14 @@ public:
 
     void set_dim(qreal dim);
     [[nodiscard]] qreal dim() const { return _dim; }
+    // What the snapshot leaves out, with everything under it: the dialog that holds the
+    // backdrop unless told otherwise. A dialog in a layer over the screens leaves out
+    // that whole layer, so what else the layer shows at the moment is not baked in.
+    void set_cover(QGraphicsObject* cover);
     // Takes the snapshot again; it is taken by itself when the backdrop is shown or resized.
     void refresh();
     [[nodiscard]] bool has_snapshot() const { return !_snapshot.isNull(); }
+    [[nodiscard]] const QImage& snapshot() const { return _snapshot; }
 
     [[nodiscard]] QString theme_kind() const override { return QStringLiteral("Backdrop"); }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -35,6 +41,7 @@ private:
     void queue_refresh();
 
     qreal _dim;
+    QPointer<QGraphicsObject> _cover;
     QImage _snapshot;
     bool _queued = false;
 };

@@ -29,6 +29,7 @@ public:
     [[nodiscard]] Button* retry_button() const { return _retry; }
     [[nodiscard]] Button* login_button() const { return _login; }
     [[nodiscard]] PanelContainer* card() const { return _card; }
+    [[nodiscard]] Backdrop* backdrop() const { return _backdrop; }
 
 Q_SIGNALS:
     void retry_pressed();

@@ -1,6 +1,7 @@
 #include "ui.h"
 
 #include "back_trap.h"
+#include "backdrop.h"
 #include "button.h"
 #include "clock.h"
 #include "confirm_card.h"
@@ -101,6 +102,9 @@ UI::UI(FrameClock& frames, Stage& stage, ScreenHost& host, Session& session, Eve
     _toasts = new ToastStack(this);
     _confirm = new ConfirmCard(this);
     _confirm->set_fill_parent(true);
+    // The dimmed snapshots show the screen, not the toasts or pill of the moment.
+    _reconnect->backdrop()->set_cover(this);
+    _confirm->backdrop()->set_cover(this);
 
     attach_input_aids();
     if (_shell->is_web() && is_phone()) {

@@ -1,5 +1,7 @@
 // The overlay's toasts, busy tracking and confirm dialog on a stepped clock.
+#include "backdrop.h"
 #include "button.h"
+#include "color_rect.h"
 #include "confirm_card.h"
 #include "gate.h"
 #include "label.h"
@@ -399,6 +401,42 @@ private Q_SLOTS:
         QVERIFY(card->scale() > 0.94);
         rig.run(0.1);
         QCOMPARE(card->scale(), 1.0);
+    }
+
+    // The dialog's dimmed snapshot shows the screen behind it, not the notices of the moment.
+    void confirm_backdrop_leaves_toasts_out() {
+        OverlayRig rig;
+        auto* screen = new Screen(rig.stage->root());
+        screen->set_fill_parent(true);
+        (new ColorRect(Qt::white, screen))->set_fill_parent(true);
+        Backdrop* backdrop = rig.ui->confirm_card()->backdrop();
+        auto snapshot = [&] {
+            bool done = false, ok = false;
+            store(rig.ui->confirm("标题", "正文"), &ok, &done);
+            QCoreApplication::processEvents();  // the snapshot is taken once shown
+            QImage img = backdrop->snapshot();
+            Q_EMIT rig.ui->_confirm_done(false);
+            return img;
+        };
+        const QImage bare = snapshot();
+        QVERIFY(!bare.isNull());
+        QVERIFY(qRed(bare.pixel(bare.rect().center())) > 200);  // the white screen, the card left out
+
+        rig.ui->toast(QStringLiteral("服务器开小差了，请稍后再试。"));
+        rig.run(0.3);
+        Toast* t = rig.ui->toast_stack()->toasts().front();
+        QCOMPARE(t->opacity(), 1.0);
+        const QImage with_toast = snapshot();
+        QVERIFY(t->isVisible());
+        QCOMPARE(t->opacity(), 1.0);
+
+        const QRectF in_backdrop = backdrop->mapRectFromScene(t->sceneBoundingRect());
+        const QRect area = QTransform::fromScale(Backdrop::SNAPSHOT_SCALE, Backdrop::SNAPSHOT_SCALE)
+                               .mapRect(in_backdrop)
+                               .toAlignedRect()
+                               .intersected(bare.rect());
+        QVERIFY(area.width() > 10 && area.height() > 2);
+        QCOMPARE(with_toast.copy(area), bare.copy(area));
     }
 
     // A second question replaces the first; the first is answered false, the shown one gets the press.
