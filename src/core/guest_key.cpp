@@ -1,11 +1,12 @@
 #include "guest_key.h"
 
+#include "key_store.h"
 #include "user_files.h"
 
 #include <QEventLoop>
 #include <QFile>
+#include <QPointer>
 #include <QTimer>
-#include <qt6keychain/keychain.h>
 
 #include <sodium.h>
 
@@ -15,8 +16,10 @@ namespace {
 
 std::optional<QByteArray> g_fixed;
 std::optional<QByteArray> g_cached;
+KeyStore* g_store = nullptr;
 
-const QString SERVICE = QStringLiteral("tessivane");
+KeyStore& store() { return g_store ? *g_store : KeyStore::system(); }
+
 const QString KEY_NAME = QStringLiteral("guest-key");
 constexpr int KEYCHAIN_WAIT_MS = 3000;
 
@@ -28,41 +31,36 @@ QByteArray fresh_key() {
 
 struct JobResult {
     bool finished = false;
-    QKeychain::Error error = QKeychain::OtherError;
-    QByteArray data;
+    KeyStore::Reply reply;
 };
 
-// Runs a key-store job to its end, waiting a bounded time. A job that outlives the wait
-// deletes itself whenever it does finish.
-JobResult run(QKeychain::Job* job) {
+// Waits a bounded time for the key store's answer.
+JobResult run(const std::function<void(std::function<void(KeyStore::Reply)>)>& start) {
     auto result = std::make_shared<JobResult>();
     QEventLoop loop;
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [result, &loop](QKeychain::Job* j) {
+    QPointer<QEventLoop> guard(&loop);
+    start([result, guard](KeyStore::Reply r) {
         result->finished = true;
-        result->error = j->error();
-        if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(j)) result->data = read->binaryData();
-        loop.quit();
+        result->reply = std::move(r);
+        if (guard) guard->quit();
     });
     QTimer::singleShot(KEYCHAIN_WAIT_MS, &loop, &QEventLoop::quit);
-    job->setAutoDelete(true);
-    job->start();
     if (!result->finished) loop.exec();
     return *result;
 }
 
 std::optional<QByteArray> from_keychain() {
-    auto* read = new QKeychain::ReadPasswordJob(SERVICE);
-    read->setKey(KEY_NAME);
-    const JobResult got = run(read);
+    const JobResult got = run([](auto done) { store().read(KEY_NAME, std::move(done)); });
     if (!got.finished) return std::nullopt;
-    if (got.error == QKeychain::NoError && got.data.size() == GuestKey::SIZE) return got.data;
-    if (got.error != QKeychain::EntryNotFound) return std::nullopt;
+    if (got.reply.status == KeyStore::FOUND && got.reply.data.size() == GuestKey::SIZE) return got.reply.data;
+    if (got.reply.status != KeyStore::NOT_FOUND) return std::nullopt;
     const QByteArray key = fresh_key();
-    auto* write = new QKeychain::WritePasswordJob(SERVICE);
-    write->setKey(KEY_NAME);
-    write->setBinaryData(key);
-    const JobResult put = run(write);
-    if (!put.finished || put.error != QKeychain::NoError) return std::nullopt;
+    const JobResult put = run([&key](auto done) {
+        store().write(KEY_NAME, key, [done = std::move(done)](bool ok) {
+            done({ok ? KeyStore::FOUND : KeyStore::FAILED, {}});
+        });
+    });
+    if (!put.finished || put.reply.status != KeyStore::FOUND) return std::nullopt;
     return key;
 }
 
@@ -99,5 +97,10 @@ QByteArray GuestKey::get() {
 
 void GuestKey::set_for_tests(std::optional<QByteArray> key) {
     g_fixed = std::move(key);
+    g_cached.reset();
+}
+
+void GuestKey::set_store_for_tests(KeyStore* store) {
+    g_store = store;
     g_cached.reset();
 }

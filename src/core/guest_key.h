@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class KeyStore;
+
 // The per-user key that protects the stored guest password: kept in the OS key store where
 // one answers, else in a key file readable by the user alone.
 class GuestKey {
@@ -19,4 +21,6 @@ public:
 
     // Tests fix the key and keep the OS key store out of it; nullopt goes back.
     static void set_for_tests(std::optional<QByteArray> key);
+    // Tests put in a key store of their own; null goes back to the OS one.
+    static void set_store_for_tests(KeyStore* store);
 };

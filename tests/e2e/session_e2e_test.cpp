@@ -4,6 +4,7 @@
 #include "cmd.h"
 #include "dev_server.h"
 #include "event_bus.h"
+#include "fake_key_store.h"
 #include "fake_ws.h"
 #include "guest_key.h"
 #include "guest_store.h"
@@ -38,6 +39,7 @@ class SessionE2eTest : public QObject {
     std::unique_ptr<Net> _net;
     std::unique_ptr<EventBus> _bus;
     std::unique_ptr<Session> _session;
+    std::unique_ptr<FakeKeyStore> _keys;
     QtMessageHandler _previous = nullptr;
 
     // Socket traffic takes real time; the clocks move 16 ms a turn.
@@ -77,7 +79,11 @@ private Q_SLOTS:
     void init() {
         _dir = std::make_unique<QTemporaryDir>();
         UserFiles::set_data_dir_for_tests(_dir->path());
-        GuestKey::set_for_tests(std::nullopt);  // the real key path: key store or key file
+        // The real key path, over a key store that fails as one without a service does.
+        _keys = std::make_unique<FakeKeyStore>();
+        _keys->mood = FakeKeyStore::FAILS;
+        GuestKey::set_store_for_tests(_keys.get());
+        GuestKey::set_for_tests(std::nullopt);
         _clock = std::make_unique<ManualClock>();
         _server = std::make_unique<DevServer>();
         QVERIFY(_server->listen(0));
@@ -95,6 +101,8 @@ private Q_SLOTS:
         _net.reset();
         _server.reset();
         _clock.reset();
+        GuestKey::set_store_for_tests(nullptr);
+        _keys.reset();
         AppConfig::set_args_for_tests(std::nullopt);
         UserFiles::set_data_dir_for_tests(std::nullopt);
         _dir.reset();
