@@ -29,8 +29,7 @@ QString GuestStore::path() { return UserFiles::path(QStringLiteral("guest.cfg"))
 
 bool GuestStore::exists() { return QFile::exists(path()); }
 
-QString GuestStore::protect(const QString& password) {
-    const QByteArray key = GuestKey::get();
+QString GuestStore::protect(const QString& password, const QByteArray& key) {
     if (key.size() != crypto_secretbox_KEYBYTES || sodium_init() < 0) return {};
     const QByteArray plain = password.toUtf8();
     QByteArray out(int(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) + plain.size(), '\0');
@@ -43,9 +42,8 @@ QString GuestStore::protect(const QString& password) {
     return SEALED + QString::fromLatin1(out.toBase64());
 }
 
-std::optional<QString> GuestStore::unprotect(const QString& stored) {
+std::optional<QString> GuestStore::unprotect(const QString& stored, const QByteArray& key) {
     if (!stored.startsWith(SEALED)) return stored;
-    const QByteArray key = GuestKey::get();
     const QByteArray sealed = QByteArray::fromBase64(stored.mid(SEALED.size()).toLatin1());
     const int head = int(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES);
     if (key.size() != crypto_secretbox_KEYBYTES || sealed.size() < head || sodium_init() < 0)
@@ -60,30 +58,56 @@ std::optional<QString> GuestStore::unprotect(const QString& stored) {
     return QString::fromUtf8(plain);
 }
 
-GuestStore::Creds GuestStore::load_creds() {
-    if (!exists()) return {};
-    const QSettings s(path(), QSettings::IniFormat);
-    if (s.status() != QSettings::NoError) return {};
-    const QString account = s.value(QStringLiteral("guest/account")).toString();
-    const QString stored = s.value(QStringLiteral("guest/password")).toString();
-    const auto password = unprotect(stored);
-    if (!is_guest(account) || !password || password->size() < 6) return {};
-    const bool pending = s.value(QStringLiteral("guest/pending"), false).toBool();
+QCoro::Task<GuestStore::Creds> GuestStore::load_creds() {
+    if (!exists()) co_return Creds{};
+    QString account;
+    QString stored;
+    bool pending = false;
+    {
+        const QSettings s(path(), QSettings::IniFormat);
+        if (s.status() != QSettings::NoError) co_return Creds{};
+        account = s.value(QStringLiteral("guest/account")).toString();
+        stored = s.value(QStringLiteral("guest/password")).toString();
+        pending = s.value(QStringLiteral("guest/pending"), false).toBool();
+    }
+    if (!is_guest(account)) co_return Creds{};
+    std::optional<QString> password;
+    if (stored.startsWith(SEALED)) {
+        auto finding = GuestKey::existing();
+        const GuestKey::Found found = co_await std::move(finding);
+        // Whichever key exists may be the one it was sealed with.
+        for (const QByteArray& key : found.keys) {
+            password = unprotect(stored, key);
+            if (password) {
+                GuestKey::prefer(key);
+                break;
+            }
+        }
+        if (!password) co_return Creds{.locked = found.store_unsure};
+    } else {
+        password = stored;
+    }
+    if (password->size() < 6) co_return Creds{};
     // A password found in the clear does not stay that way.
-    if (stored == *password) save_creds(account, *password, pending);
-    return {account, *password, pending};
+    if (stored == *password) {
+        auto sealing = save_creds(account, *password, pending);
+        co_await std::move(sealing);
+    }
+    co_return Creds{account, *password, pending};
 }
 
-bool GuestStore::save_creds(const QString& account, const QString& password, bool pending) {
-    const QString sealed = protect(password);
-    if (sealed.isEmpty()) return false;  // never fall back to storing it in the clear
+QCoro::Task<bool> GuestStore::save_creds(QString account, QString password, bool pending) {
+    auto getting = GuestKey::get();
+    const QByteArray key = co_await std::move(getting);
+    const QString sealed = protect(password, key);
+    if (sealed.isEmpty()) co_return false;  // never fall back to storing it in the clear
     QSettings s(path(), QSettings::IniFormat);
     s.clear();
     s.setValue(QStringLiteral("guest/account"), account);
     s.setValue(QStringLiteral("guest/password"), sealed);
     s.setValue(QStringLiteral("guest/pending"), pending);
     s.sync();
-    return s.status() == QSettings::NoError;
+    co_return s.status() == QSettings::NoError;
 }
 
 bool GuestStore::backup() {

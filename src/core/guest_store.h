@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QString>
 
 #include <optional>
@@ -15,14 +16,17 @@ public:
         QString account;
         QString password;
         bool pending = false;
+        // No credentials now, though the file may hold some: its key may be in a key store that
+        // did not answer. Nothing is to be written over it.
+        bool locked = false;
         [[nodiscard]] bool empty() const { return account.isEmpty(); }
     };
 
     [[nodiscard]] static QString path();
     [[nodiscard]] static bool is_guest(const QString& account) { return account.startsWith(PREFIX); }
-    // Empty when there are no usable credentials.
-    [[nodiscard]] static Creds load_creds();
-    static bool save_creds(const QString& account, const QString& password, bool pending);
+    // Empty when there are no usable credentials. Both suspend while the key is looked up.
+    [[nodiscard]] static QCoro::Task<Creds> load_creds();
+    [[nodiscard]] static QCoro::Task<bool> save_creds(QString account, QString password, bool pending);
     // Moves an existing guest.cfg aside as guest-%d.bak; false when one exists and could not
     // be moved, so that the caller does not write over it.
     static bool backup();
@@ -30,7 +34,7 @@ public:
     [[nodiscard]] static bool exists();
     [[nodiscard]] static Creds generate();
 
-    // The stored form of a password, and back; unprotect gives plain text unchanged.
-    [[nodiscard]] static QString protect(const QString& password);
-    [[nodiscard]] static std::optional<QString> unprotect(const QString& stored);
+    // The stored form of a password under key, and back; unprotect gives plain text unchanged.
+    [[nodiscard]] static QString protect(const QString& password, const QByteArray& key);
+    [[nodiscard]] static std::optional<QString> unprotect(const QString& stored, const QByteArray& key);
 };

@@ -123,13 +123,23 @@ QCoro::Task<int> Session::authenticate(int req_id, const google::protobuf::Messa
 
 QCoro::Task<int> Session::guest_login(bool create_new) {
     const std::weak_ptr<int> alive = _life;
-    const GuestStore::Creds stored = GuestStore::load_creds();
+    auto loading = GuestStore::load_creds();
+    const GuestStore::Creds stored = co_await std::move(loading);
+    if (alive.expired()) co_return SYSTEM_ERROR;
+    // A new guest now would leave the stored one behind for good.
+    if (stored.locked && !create_new) {
+        qWarning().noquote() << QStringLiteral("[session] 游客凭证的钥匙现在取不到，稍后再试");
+        co_return SYSTEM_ERROR;
+    }
     if (!stored.empty() && !create_new) {
         auto signing_in = login(stored.account, stored.password);
         const int ret = co_await std::move(signing_in);
         if (alive.expired()) co_return SYSTEM_ERROR;
         if (ret == SUCCESS) {
-            if (stored.pending) GuestStore::save_creds(stored.account, stored.password, false);
+            if (stored.pending) {
+                auto confirming = GuestStore::save_creds(stored.account, stored.password, false);
+                co_await std::move(confirming);
+            }
             co_return SUCCESS;
         }
         // Its registration may never have reached the server: send it again.
@@ -147,7 +157,13 @@ QCoro::Task<int> Session::guest_login(bool create_new) {
     int ret = ACCOUNT_TAKEN;
     for (int attempt = 0; attempt < 2 && ret == ACCOUNT_TAKEN; ++attempt) {
         const GuestStore::Creds fresh = GuestStore::generate();
-        if (fresh.empty() || !GuestStore::save_creds(fresh.account, fresh.password, true)) {
+        bool saved = false;
+        if (!fresh.empty()) {
+            auto saving = GuestStore::save_creds(fresh.account, fresh.password, true);
+            saved = co_await std::move(saving);
+            if (alive.expired()) co_return SYSTEM_ERROR;
+        }
+        if (!saved) {
             qWarning().noquote() << QStringLiteral("[session] 游客凭证写不进本机");
             co_return SYSTEM_ERROR;
         }
@@ -166,18 +182,23 @@ QCoro::Task<int> Session::guest_register(QString acct, QString pwd) {
     auto registering = register_account(acct, pwd, QStringLiteral("游客") + acct.right(4));
     const int ret = co_await std::move(registering);
     if (alive.expired()) co_return SYSTEM_ERROR;
-    if (ret == SUCCESS) GuestStore::save_creds(acct, pwd, false);
+    if (ret == SUCCESS) {
+        auto confirming = GuestStore::save_creds(acct, pwd, false);
+        co_await std::move(confirming);
+    }
     co_return ret;
 }
 
 QCoro::Task<int> Session::bind_account(QString new_account, QString new_password) {
-    const GuestStore::Creds stored = GuestStore::load_creds();
+    const std::weak_ptr<int> alive = _life;
+    auto loading = GuestStore::load_creds();
+    const GuestStore::Creds stored = co_await std::move(loading);
+    if (alive.expired() || stored.locked) co_return SYSTEM_ERROR;
     if (stored.empty() || stored.account != account) co_return ILLEGAL_OPERATE;
     ReqBindAccount req;
     req.set_old_password(stored.password.toStdString());
     req.set_new_account(new_account.toStdString());
     req.set_new_password(new_password.toStdString());
-    const std::weak_ptr<int> alive = _life;
     auto asking = _net.request(Cmd::BIND_ACCOUNT_REQ, &req);
     auto resp = message_cast<RespBindAccount>(co_await std::move(asking));
     if (alive.expired() || !resp) co_return SYSTEM_ERROR;

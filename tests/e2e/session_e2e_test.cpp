@@ -70,6 +70,22 @@ class SessionE2eTest : public QObject {
                                  [&](const auto& e) { return e.dir == "in" && e.name == name; }));
     }
 
+    GuestStore::Creds creds() {
+        GuestStore::Creds c;
+        bool done = false;
+        auto t = store(GuestStore::load_creds(), &c, &done);
+        return pump([&] { return done; }) ? c : GuestStore::Creds{};
+    }
+    bool save(const QString& account, const QString& password, bool pending) {
+        bool ok = false;
+        bool done = false;
+        auto t = store(GuestStore::save_creds(account, password, pending), &ok, &done);
+        return pump([&] { return done; }) && ok;
+    }
+
+    // Keys ever made: those written to the key store and the key file.
+    int keys_made() { return _keys->writes + (QFile::exists(UserFiles::path("guest.key")) ? 1 : 0); }
+
     QByteArray guest_file() {
         QFile f(GuestStore::path());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -110,15 +126,15 @@ private Q_SLOTS:
 
     void first_guest_registers_and_is_confirmed() {
         QCOMPARE(run(_session->guest_login()), int(SUCCESS));
-        const auto creds = GuestStore::load_creds();
-        QVERIFY(!creds.empty());
-        QVERIFY(!creds.pending);
-        QCOMPARE(_session->account, creds.account);
+        const auto stored = creds();
+        QVERIFY(!stored.empty());
+        QVERIFY(!stored.pending);
+        QCOMPARE(_session->account, stored.account);
         QVERIFY(_session->is_guest());
-        QVERIFY(_server->accounts().by_account(creds.account.toStdString()));
-        QCOMPARE(QString::fromStdString(_server->accounts().by_account(creds.account.toStdString())->nickname),
-                 QStringLiteral("游客") + creds.account.right(4));
-        QVERIFY(!guest_file().contains(creds.password.toUtf8()));
+        QVERIFY(_server->accounts().by_account(stored.account.toStdString()));
+        QCOMPARE(QString::fromStdString(_server->accounts().by_account(stored.account.toStdString())->nickname),
+                 QStringLiteral("游客") + stored.account.right(4));
+        QVERIFY(!guest_file().contains(stored.password.toUtf8()));
         // Next time the stored guest signs in.
         _session->sign_out();
         QCOMPARE(run(_session->ensure_connected()), 1);
@@ -128,17 +144,17 @@ private Q_SLOTS:
     }
 
     void pending_guest_refused_at_login_registers_again() {
-        QVERIFY(GuestStore::save_creds("guest_abcdefghijkm", "pqrstuvwxyz23456789abcde", true));
+        QVERIFY(save("guest_abcdefghijkm", "pqrstuvwxyz23456789abcde", true));
         QCOMPARE(run(_session->ensure_connected()), 1);
         QCOMPARE(run(_session->guest_login()), int(SUCCESS));
         QCOMPARE(count_in("LoginReq"), 1);
         QCOMPARE(count_in("RegisterReq"), 1);
         QVERIFY(_server->accounts().by_account("guest_abcdefghijkm"));
-        QVERIFY(!GuestStore::load_creds().pending);
+        QVERIFY(!creds().pending);
     }
 
     void confirmed_guest_refused_at_login_is_left_alone() {
-        QVERIFY(GuestStore::save_creds("guest_abcdefghijkm", "pqrstuvwxyz23456789abcde", false));
+        QVERIFY(save("guest_abcdefghijkm", "pqrstuvwxyz23456789abcde", false));
         const QByteArray before = guest_file();
         QCOMPARE(run(_session->ensure_connected()), 1);
         QCOMPARE(run(_session->guest_login()), int(LOGIN_FAILED));
@@ -151,7 +167,7 @@ private Q_SLOTS:
         _server->script_ret(Cmd::REGISTER_RESP, ACCOUNT_TAKEN);
         QCOMPARE(run(_session->guest_login()), int(ACCOUNT_TAKEN));
         QCOMPARE(count_in("RegisterReq"), 2);
-        QVERIFY(GuestStore::load_creds().pending);  // the second try stays, pending
+        QVERIFY(creds().pending);  // the second try stays, pending
     }
 
     void new_guest_backs_up_the_old_file_even_when_unusable() {
@@ -191,6 +207,22 @@ private Q_SLOTS:
         QCOMPARE(count_in("BindAccountReq"), binds);
     }
 
+    // Signed in as a guest whose key is in a store that does not answer now: binding sends
+    // nothing, and does not say that the device holds no credentials of this guest.
+    void binding_a_guest_whose_key_cannot_be_had() {
+        _keys->mood = FakeKeyStore::ANSWERS;
+        QCOMPARE(run(_session->guest_login()), int(SUCCESS));
+        const GuestStore::Creds saved = creds();
+        _session->sign_out();
+        GuestKey::set_for_tests(std::nullopt);
+        _keys->mood = FakeKeyStore::SILENT;
+        QCOMPARE(run(_session->ensure_connected()), 1);
+        QCOMPARE(run(_session->login(saved.account, saved.password)), int(SUCCESS));
+        QCOMPARE(run(_session->bind_account("carol_9", "newpass123")), int(SYSTEM_ERROR));
+        QCOMPARE(count_in("BindAccountReq"), 0);
+        QVERIFY(GuestStore::exists());
+    }
+
     void drop_and_resume_by_token() {
         _server->accounts().add("alice", "secret1");
         QCOMPARE(run(_session->ensure_connected()), 1);
@@ -224,6 +256,58 @@ private Q_SLOTS:
         _server->accounts().set_rotate_on_resume(false);
     }
 
+    // A run is a new process over the same files and the same key store; the store may answer
+    // differently in each. The guest made in the first run signs in again, and no second key
+    // is made beside the first.
+    void the_guest_outlives_the_runs_data() {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<bool>("opens");  // false: the only key is in a store that cannot be asked
+        using K = FakeKeyStore;
+        QTest::newRow("store answers") << int(K::ANSWERS) << int(K::ANSWERS) << true;
+        QTest::newRow("store holds nothing") << int(K::EMPTY) << int(K::EMPTY) << true;
+        QTest::newRow("store fails") << int(K::FAILS) << int(K::FAILS) << true;
+        QTest::newRow("store silent") << int(K::SILENT) << int(K::SILENT) << true;
+        QTest::newRow("silent, then answers") << int(K::SILENT) << int(K::ANSWERS) << true;
+        QTest::newRow("fails, then answers") << int(K::FAILS) << int(K::ANSWERS) << true;
+        QTest::newRow("answers, then silent") << int(K::ANSWERS) << int(K::SILENT) << false;
+        QTest::newRow("answers, then fails") << int(K::ANSWERS) << int(K::FAILS) << false;
+    }
+    void the_guest_outlives_the_runs() {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(bool, opens);
+        const auto next_run = [&](int mood) {
+            _session->sign_out();
+            GuestKey::set_for_tests(std::nullopt);
+            _keys->mood = FakeKeyStore::Mood(mood);
+            return run(_session->ensure_connected());
+        };
+        _keys->mood = FakeKeyStore::Mood(first);
+        QCOMPARE(run(_session->guest_login()), int(SUCCESS));
+        const GuestStore::Creds saved = creds();
+        QVERIFY(!saved.empty());
+        QCOMPARE(_session->account, saved.account);
+        const QByteArray sealed = guest_file();
+
+        QCOMPARE(next_run(second), 1);
+        if (!opens) {
+            // The guest waits for its key, untouched, and signs in once the store answers.
+            QCOMPARE(run(_session->guest_login()), int(SYSTEM_ERROR));
+            QCOMPARE(guest_file(), sealed);
+            QCOMPARE(keys_made(), 1);
+            QCOMPARE(next_run(FakeKeyStore::ANSWERS), 1);
+        }
+        QCOMPARE(run(_session->guest_login()), int(SUCCESS));
+        QCOMPARE(_session->account, saved.account);
+        const GuestStore::Creds again = creds();
+        QCOMPARE(again.account, saved.account);
+        QCOMPARE(again.password, saved.password);
+        QCOMPARE(count_in("RegisterReq"), 1);
+        QCOMPARE(keys_made(), 1);
+        QVERIFY(QDir(_dir->path()).entryList({"guest-*.bak"}, QDir::Files).isEmpty());
+    }
+
     // Run last of all: every line logged by the tests above and here carries no secret.
     void no_secret_in_any_log_line() {
         _server->accounts().add("alice", "secret1");
@@ -237,14 +321,14 @@ private Q_SLOTS:
         _session->sign_out();
         QCOMPARE(run(_session->ensure_connected()), 1);
         QCOMPARE(run(_session->guest_login()), int(SUCCESS));
-        const auto creds = GuestStore::load_creds();
+        const auto stored = creds();
         QVERIFY(!g_log.isEmpty());
         QFile keyfile(UserFiles::path("guest.key"));
         const QByteArray key = keyfile.open(QIODevice::ReadOnly) ? keyfile.readAll() : QByteArray();
         for (const QString& line : g_log) {
             QVERIFY2(!line.contains("secret1"), qPrintable(line));
             QVERIFY2(!line.contains(token), qPrintable(line));
-            QVERIFY2(!line.contains(creds.password), qPrintable(line));
+            QVERIFY2(!line.contains(stored.password), qPrintable(line));
             if (!key.isEmpty()) {
                 QVERIFY2(!line.contains(QString::fromLatin1(key.toHex())), qPrintable(line));
                 QVERIFY2(!line.contains(QString::fromLatin1(key.toBase64())), qPrintable(line));

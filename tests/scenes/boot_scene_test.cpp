@@ -259,7 +259,7 @@ private Q_SLOTS:
     void guest_road_declined_leaves_the_screen_ready() {
         BootScene* boot = open();
         // Credentials this server does not know, already confirmed: their sign-in is refused.
-        QVERIFY(GuestStore::save_creds(QStringLiteral("guest_gone1"), QStringLiteral("pw123456"), false));
+        QVERIFY(QCoro::waitFor(GuestStore::save_creds(QStringLiteral("guest_gone1"), QStringLiteral("pw123456"), false)));
         click(*_rig, _rig->find("GuestButton"));
         QVERIFY(_rig->pump([&] { return _rig->ui->confirm_open(); }));
         Q_EMIT _rig->ui->_confirm_done(false);
@@ -268,12 +268,12 @@ private Q_SLOTS:
         QVERIFY2(_rig->toasts().isEmpty(), qPrintable(_rig->toasts().join('|')));
         QVERIFY(!_rig->ui->input_blocked());
         QCOMPARE(_rig->current<BootScene>(), boot);
-        QCOMPARE(GuestStore::load_creds().account, QStringLiteral("guest_gone1"));
+        QCOMPARE(QCoro::waitFor(GuestStore::load_creds()).account, QStringLiteral("guest_gone1"));
     }
 
     void guest_road_accepted_makes_a_new_guest() {
         BootScene* boot = open();
-        QVERIFY(GuestStore::save_creds(QStringLiteral("guest_gone1"), QStringLiteral("pw123456"), false));
+        QVERIFY(QCoro::waitFor(GuestStore::save_creds(QStringLiteral("guest_gone1"), QStringLiteral("pw123456"), false)));
         click(*_rig, _rig->find("GuestButton"));
         QVERIFY(_rig->pump([&] { return _rig->ui->confirm_open(); }));
         Q_EMIT _rig->ui->_confirm_done(true);
