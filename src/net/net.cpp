@@ -106,7 +106,9 @@ QCoro::Task<MessagePtr> Net::request(int proto_id, const google::protobuf::Messa
         co_return MessagePtr{};
     }
     auto w = std::make_shared<Waiter>();
-    if (_ws->ready_state() != WsClient::Ready::Open) {
+    // The socket may report open before the update has set CONNECTED; a waiter made then
+    // would outlive the rule that waiters exist only while connected.
+    if (_state != CONNECTED || _ws->ready_state() != WsClient::Ready::Open) {
         _next_frame.push_back(w);
         // A named awaiter: g++ 12 mishandles temporaries that own resources in co_await.
         Await next_frame{w};

@@ -5,6 +5,7 @@
 #include "mahjong.pb.h"
 #include "net.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -214,14 +215,43 @@ private Q_SLOTS:
         QCOMPARE(w.sent.back(), Codec::encode(Cmd::EMOTE_NTF, {}));
     }
 
-    void request_while_not_open_fails_next_frame_and_sends_nothing() {
-        _net->connect_to(QStringLiteral("ws://h/ws"));
+    // Waiters exist only while CONNECTED, whatever the socket reports before the update reads it.
+    void request_while_not_connected_fails_next_frame_data() {
+        QTest::addColumn<int>("socket");
+        QTest::addColumn<int>("state_before");
+        QTest::addColumn<int>("state_after");
+        const int open = int(WsClient::Ready::Open), closed = int(WsClient::Ready::Closed);
+        const int connecting = int(WsClient::Ready::Connecting), none = -1;
+        QTest::newRow("never connected") << none << int(Net::DISCONNECTED) << int(Net::DISCONNECTED);
+        QTest::newRow("connecting") << connecting << int(Net::CONNECTING) << int(Net::CONNECTING);
+        QTest::newRow("socket open before the update saw it")
+            << open << int(Net::CONNECTING) << int(Net::CONNECTED);
+        QTest::newRow("socket closed before the update saw it")
+            << closed << int(Net::CONNECTED) << int(Net::DISCONNECTED);
+    }
+    void request_while_not_connected_fails_next_frame() {
+        QFETCH(int, socket);
+        QFETCH(int, state_before);
+        QFETCH(int, state_after);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        if (state_before == Net::CONNECTED) open();
+        else if (socket != -1) _net->connect_to(QStringLiteral("ws://h/ws"));
+        if (socket != -1) _network->last().ready = WsClient::Ready(socket);
+        QCOMPARE(_net->state(), state_before);
+
         auto out = start_request(*_net, Cmd::LOGIN_REQ, nullptr);
         QVERIFY(!out->done);
         _net->update(0.016);
+        QCOMPARE(_net->state(), state_after);
         QVERIFY(out->done);
         QVERIFY(!out->msg);
-        QVERIFY(_network->last().sent.empty());
+        if (socket != -1) QVERIFY(_network->last().sent.empty());
+        // Nothing is left waiting for a response that would come on the new connection.
+        if (state_after == Net::CONNECTED) {
+            QTest::ignoreMessage(QtWarningMsg, "没人等的回包 LoginResp");
+            _network->last().inbox.push_back(frame(Cmd::LOGIN_RESP, login_resp("t")));
+            _net->update(0.016);
+        }
     }
 
     void send_while_not_open_warns() {
