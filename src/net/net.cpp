@@ -156,6 +156,9 @@ void Net::expire_waiters() {
 }
 
 void Net::update(double dt) {
+    // Taken before any caller resumes here: one that calls connect_to ends this update, and
+    // its new client is first read in the next one.
+    const std::shared_ptr<WsClient> client = _ws;
     _clock += dt;
     if (!_next_frame.empty()) {
         auto next = std::move(_next_frame);
@@ -163,8 +166,8 @@ void Net::update(double dt) {
         for (auto& w : next) complete(w, nullptr);
     }
     expire_waiters();
+    if (_ws != client) return;
 
-    const std::shared_ptr<WsClient> client = _ws;
     client->poll();
     const WsClient::Ready ready = client->ready_state();
 

@@ -376,6 +376,41 @@ private Q_SLOTS:
         QCOMPARE(_net->state(), int(Net::CONNECTED));
     }
 
+    // A caller resumed by the update itself (refused next frame, or timed out) opens a new
+    // connection: the update ends, and the new client is first read in the next one.
+    void resumed_caller_that_reconnects_ends_the_update_data() {
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<double>("dt");
+        QTest::newRow("refused while disconnected") << false << 0.016;
+        QTest::newRow("timed out") << true << Net::REQUEST_TIMEOUT;
+    }
+    void resumed_caller_that_reconnects_ends_the_update() {
+        QFETCH(bool, connected);
+        QFETCH(double, dt);
+        if (connected) open();
+        bool resumed = false;
+        auto caller = [&]() -> QCoro::Task<> {
+            MessagePtr resp = co_await _net->request(Cmd::LOGIN_REQ, nullptr);
+            resumed = !resp;
+            _net->disconnect_from_server();
+            _net->connect_to(QStringLiteral("ws://h/ws"));
+            FakeWire& fresh = _network->last();
+            fresh.ready = WsClient::Ready::Open;
+            fresh.inbox.push_back(Codec::encode(Cmd::EMOTE_NTF, {}));
+        };
+        auto task = caller();
+        int seen = 0;
+        connect(_net.get(), &Net::notified, this, [&](int, const google::protobuf::Message*) { ++seen; });
+        _net->update(dt);
+        QVERIFY(resumed);
+        QCOMPARE(_net->state(), int(Net::CONNECTING));
+        QCOMPARE(seen, 0);
+        QCOMPARE(int(_network->last().inbox.size()), 1);
+        _net->update(0.016);
+        QCOMPARE(_net->state(), int(Net::CONNECTED));
+        QCOMPARE(seen, 1);
+    }
+
     void caller_that_asks_again_while_waiters_fail() {
         FakeWire& w = open();
         std::shared_ptr<Outcome> again;
