@@ -3,6 +3,37 @@
 #include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 #include <google/protobuf/message.h>
+#include <google/protobuf/unknown_field_set.h>
+
+#include <vector>
+
+namespace {
+
+constexpr int PARSE_FAILED = -1;
+constexpr int GROUP_FIELD = -2;
+
+// protobuf keeps a group that arrives for an unknown field (or for a known field in the
+// wrong wire type) among the unknown fields; proto3 has no groups, so any such field fails.
+bool holds_group(const google::protobuf::Message& msg) {
+    const auto* reflection = msg.GetReflection();
+    const auto& unknown = reflection->GetUnknownFields(msg);
+    for (int i = 0; i < unknown.field_count(); ++i)
+        if (unknown.field(i).type() == google::protobuf::UnknownField::TYPE_GROUP) return true;
+    std::vector<const google::protobuf::FieldDescriptor*> fields;
+    reflection->ListFields(msg, &fields);
+    for (const auto* field : fields) {
+        if (field->cpp_type() != google::protobuf::FieldDescriptor::CPPTYPE_MESSAGE) continue;
+        if (!field->is_repeated()) {
+            if (holds_group(reflection->GetMessage(msg, field))) return true;
+            continue;
+        }
+        for (int i = 0; i < reflection->FieldSize(msg, field); ++i)
+            if (holds_group(reflection->GetRepeatedMessage(msg, field, i))) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 namespace Codec {
 
@@ -33,7 +64,8 @@ QByteArray to_bytes(const google::protobuf::Message& msg) {
 }
 
 int from_bytes(google::protobuf::Message& msg, const QByteArray& body) {
-    if (!msg.ParseFromArray(body.constData(), int(body.size()))) return -1;
+    if (!msg.ParseFromArray(body.constData(), int(body.size()))) return PARSE_FAILED;
+    if (holds_group(msg)) return GROUP_FIELD;
     msg.DiscardUnknownFields();
     return 0;
 }

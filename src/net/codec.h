@@ -26,7 +26,7 @@ struct Frame {
 // The body of a message: deterministic, so equal content gives equal bytes.
 [[nodiscard]] QByteArray to_bytes(const google::protobuf::Message& msg);
 
-// Decodes a body into msg and drops the fields it does not know.
+// Decodes a body into msg and drops the fields it does not know; a group anywhere fails.
 // 0 on success, else a negative failure code.
 [[nodiscard]] int from_bytes(google::protobuf::Message& msg, const QByteArray& body);
 

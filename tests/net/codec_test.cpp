@@ -107,17 +107,34 @@ private Q_SLOTS:
         QCOMPARE(Codec::to_bytes(ntf).toHex(' '), hex("08 02 10 05").toHex(' '));
     }
 
+    // Groups (wire types 3 and 4) and the undefined wire types 6 and 7 fail anywhere.
     void malformed_bodies_fail_data() {
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("length past the end") << hex("1A 05 61");
-        QTest::newRow("varint cut off") << hex("10 FF");
-        QTest::newRow("start group") << hex("0B");
-        QTest::newRow("undefined wire type") << hex("0E 00");
+        const QString login = QStringLiteral("RespLogin");
+        QTest::newRow("length past the end") << login << hex("1A 05 61");
+        QTest::newRow("varint cut off") << login << hex("10 FF");
+        QTest::newRow("start and end group") << login << hex("0B 0C");
+        QTest::newRow("start group left open") << login << hex("0B");
+        QTest::newRow("end group alone") << login << hex("0C");
+        QTest::newRow("group after good fields") << login << hex("08 05 12 01 61 7B 7C");
+        QTest::newRow("wire type 6") << login << hex("0E 00");
+        QTest::newRow("wire type 7") << login << hex("0F 00");
+        QTest::newRow("known field sent as a group") << QStringLiteral("TableEvent") << hex("5B 5C");
+        QTest::newRow("group in a sub-message")
+            << QStringLiteral("TableEvent") << hex("08 07 5A 02 0B 0C");
+        QTest::newRow("group two levels down")
+            << QStringLiteral("NtfRoomUpdate") << hex("0A 08 2A 02 08 01 2A 02 0B 0C");
     }
     void malformed_bodies_fail() {
+        QFETCH(QString, kind);
         QFETCH(QByteArray, body);
-        mahjong::RespLogin resp;
-        QVERIFY(Codec::from_bytes(resp, body) < 0);
+        const auto* desc = google::protobuf::DescriptorPool::generated_pool()->FindMessageTypeByName(
+            "mahjong." + kind.toStdString());
+        QVERIFY(desc);
+        std::unique_ptr<google::protobuf::Message> msg(
+            google::protobuf::MessageFactory::generated_factory()->GetPrototype(desc)->New());
+        QVERIFY(Codec::from_bytes(*msg, body) < 0);
     }
 
     void later_oneof_member_wins() {
