@@ -18,7 +18,8 @@ public:
 Q_SIGNALS:
     void logged_in(quint64 user_id);
     void resumed(const QString& room_id);
-    // room is null when the room is gone.
+    // room is null when the room is gone; else the session's record of the notice, valid
+    // until the next room record arrives.
     void room_updated(const mahjong::RoomInfo* room);
     void table_events(const google::protobuf::RepeatedPtrField<mahjong::TableEvent>& events);
     void round_settled(const mahjong::NtfRoundSettle& ntf);

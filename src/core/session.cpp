@@ -356,6 +356,8 @@ void Session::on_room_update(const NtfRoomUpdate& ntf) {
         return;
     }
     _room = std::make_shared<RoomInfo>(ntf.room());
+    // What listeners are handed, kept past the emission even when the room has ended.
+    _room_record = _room;
     my_seat = -1;
     for (const PlayerBrief& p : _room->players())
         if (p.user_id() == user_id) {
@@ -366,7 +368,7 @@ void Session::on_room_update(const NtfRoomUpdate& ntf) {
         _room.reset();
         my_seat = -1;
     }
-    Q_EMIT _bus.room_updated(&ntf.room());
+    Q_EMIT _bus.room_updated(_room_record.get());
 }
 
 void Session::on_notified(int proto_id, const google::protobuf::Message* msg) {

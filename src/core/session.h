@@ -102,6 +102,8 @@ private:
     Net& _net;
     EventBus& _bus;
     std::shared_ptr<mahjong::RoomInfo> _room;
+    // The record of the last room notice, as room_updated carried it; lives until the next one.
+    std::shared_ptr<const mahjong::RoomInfo> _room_record;
     std::function<void()> _open_login;
     std::function<double()> _random_factor;
     // Outlives nothing: coroutines that resume after the session is gone see it expired.

@@ -379,6 +379,44 @@ private Q_SLOTS:
         QCOMPARE(_session->my_seat, seat);
     }
 
+    // The record that room_updated carries is the session's own, kept after the emission.
+    void room_record_outlives_the_emission_data() {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("in_room");
+        QTest::newRow("playing") << int(RS_PLAYING) << true;
+        QTest::newRow("waiting") << int(RS_WAITING) << true;
+        QTest::newRow("finished") << int(RS_FINISHED) << false;
+    }
+    void room_record_outlives_the_emission() {
+        QFETCH(int, state);
+        QFETCH(bool, in_room);
+        sign_in();
+        const RoomInfo* held = nullptr;
+        const RoomInfo* session_room_then = nullptr;
+        connect(_bus.get(), &EventBus::room_updated, this, [&](const RoomInfo* r) {
+            held = r;
+            session_room_then = _session->room();
+        });
+        NtfRoomUpdate ntf;
+        *ntf.mutable_room() = room_with(state, {{7, 0}, {42, 3}});
+        _network->last().inbox.push_back(frame(Cmd::ROOM_UPDATE_NTF, ntf));
+        frame_tick();
+        QVERIFY(held);
+        if (in_room) {
+            QCOMPARE(held, session_room_then);
+            QCOMPARE(held, _session->room());
+        } else {
+            QVERIFY(!_session->room());
+        }
+        // Frames after the notice leave the held record as it was.
+        _network->last().inbox.push_back(frame(Cmd::EMOTE_NTF, NtfEmote()));
+        frame_tick();
+        QCOMPARE(held->room_id(), std::string("123456"));
+        QCOMPARE(int(held->state()), state);
+        QCOMPARE(held->players_size(), 2);
+        QCOMPARE(held->players(1).seat(), 3);
+    }
+
     void other_notices_update_fields_then_emit() {
         sign_in();
         FakeWire& w = _network->last();
