@@ -28,18 +28,35 @@ private Q_SLOTS:
         QCOMPARE(PatternText::names(ids), line);
     }
 
-    void every_pattern_has_a_distinct_name() {
-        QCOMPARE(PatternText::TEXT.size(), 17);
-        QSet<QString> seen;
-        for (auto it = PatternText::TEXT.cbegin(); it != PatternText::TEXT.cend(); ++it) {
-            QCOMPARE(PatternText::of(it.key()), it.value());
-            QVERIFY(!it.value().isEmpty());
-            QVERIFY2(!seen.contains(it.value()), qPrintable(it.key()));
-            seen.insert(it.value());
-        }
-        QCOMPARE(PatternText::of("heaven_win"), QStringLiteral("天胡"));
-        QCOMPARE(PatternText::of("earth_win"), QStringLiteral("地胡"));
+    // The pattern names as the player reads them.
+    void every_pattern_has_its_name_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ping_hu") << "ping_hu" << QStringLiteral("平胡");
+        QTest::newRow("seven_pairs") << "seven_pairs" << QStringLiteral("小七对");
+        QTest::newRow("dragon_seven") << "dragon_seven" << QStringLiteral("龙七对");
+        QTest::newRow("double_dragon") << "double_dragon" << QStringLiteral("双龙七对");
+        QTest::newRow("triple_dragon") << "triple_dragon" << QStringLiteral("三龙七对");
+        QTest::newRow("lan_pai") << "lan_pai" << QStringLiteral("烂牌");
+        QTest::newRow("seven_stars") << "seven_stars" << QStringLiteral("七星");
+        QTest::newRow("yao_pai") << "yao_pai" << QStringLiteral("幺牌");
+        QTest::newRow("pure_suit") << "pure_suit" << QStringLiteral("清一色");
+        QTest::newRow("last_tile") << "last_tile" << QStringLiteral("海底捞月");
+        QTest::newRow("kong_flower") << "kong_flower" << QStringLiteral("杠上花");
+        QTest::newRow("earth_win") << "earth_win" << QStringLiteral("地胡");
+        QTest::newRow("heaven_win") << "heaven_win" << QStringLiteral("天胡");
+        QTest::newRow("self_drawn") << "self_drawn" << QStringLiteral("自摸");
+        QTest::newRow("hard_hand") << "hard_hand" << QStringLiteral("硬功");
+        QTest::newRow("rob_kong") << "rob_kong" << QStringLiteral("抢杠胡");
+        QTest::newRow("kong_cannon") << "kong_cannon" << QStringLiteral("杠上炮");
     }
+    void every_pattern_has_its_name() {
+        QFETCH(QString, id);
+        QFETCH(QString, text);
+        QCOMPARE(PatternText::of(id), text);
+    }
+
+    void the_table_has_no_other_id() { QCOMPARE(PatternText::TEXT.size(), 17); }
 };
 
 QTEST_GUILESS_MAIN(PatternTextTest)
