@@ -84,7 +84,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("env");
         QTest::addColumn<QString>("build");
         QTest::addColumn<QString>("want");
-        const QString d = AppConfig::DEFAULT_SERVER;
+        // Plain ws on the loopback address, port 8080, path /ws.
+        const QString d = QStringLiteral("ws://127.0.0.1:8080/ws");
         QTest::newRow("default") << QStringList{} << "" << "" << d;
         QTest::newRow("build setting") << QStringList{} << "" << "ws://b/ws" << "ws://b/ws";
         QTest::newRow("env over build") << QStringList{} << "ws://e/ws" << "ws://b/ws" << "ws://e/ws";
@@ -106,8 +107,6 @@ private Q_SLOTS:
         else qputenv("MJ_SERVER", env.toUtf8());
         QCOMPARE(AppConfig::server_url(), want);
     }
-
-    void default_server_is_local() { QCOMPARE(AppConfig::DEFAULT_SERVER, QStringLiteral("ws://127.0.0.1:8080/ws")); }
 
     void no_shot_without_the_flag_or_a_display() {
         AppConfig::set_args_for_tests(QStringList{"--shot=/nonexistent"});

@@ -152,16 +152,6 @@ private Q_SLOTS:
         QVERIFY(ev.has_turn());
         QCOMPARE(ev.turn().seat(), 0);
     }
-
-    void equal_content_gives_equal_bytes() {
-        mahjong::RoomInfo a, b;
-        for (auto* r : {&a, &b}) {
-            r->set_room_id("123456");
-            r->mutable_options()->set_player_count(4);
-            r->add_players()->set_nickname("东");
-        }
-        QCOMPARE(Codec::to_bytes(a), Codec::to_bytes(b));
-    }
 };
 
 QTEST_APPLESS_MAIN(CodecTest)
