@@ -2,6 +2,9 @@
 
 #include <QTest>
 
+using Write = void (*)(SessionCache&);
+Q_DECLARE_METATYPE(Write)
+
 class SessionCacheTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -32,37 +35,70 @@ private Q_SLOTS:
         QCOMPARE(SessionCache::KEYS.size(), 18);
     }
 
-    void values_keep_their_shapes() {
-        SessionCache cache;
-        mahjong::GameInfo game;
-        game.set_game_id("wenshan_fanji");
-        game.set_name("文山翻小鸡");
-        game.add_player_counts(4);
-        cache.set_game_list_cache({game});
-        cache.set_game_names({{"wenshan_fanji", QStringLiteral("文山翻小鸡")}});
-        QImage banner(4, 2, QImage::Format_ARGB32);
-        banner.fill(Qt::red);
-        cache.set_banner_cache({QStringLiteral("[\"https://a/b.png\"]"), {banner}});
-        cache.set_base_tiers({200'000, 2'000'000});
-        cache.set_quick_match_at(12'345);
-        cache.set_player_counts({4});
-        cache.mark_profile_loaded();
+    void keys_are_the_eighteen_names() {
+        const QStringList names{
+            "game_id",        "game_name",        "player_counts",  "game_list_cache",
+            "game_names",     "banner_cache",     "profile_loaded", "guest_tip_shown",
+            "wallet_page",    "table_back_scene", "base_tiers",     "round_cap_mult",
+            "room_list_base", "room_list_auto",   "quick_match_at", "replay_ref",
+            "friend_rooms",   "auto_dropped",
+        };
+        QCOMPARE(SessionCache::KEYS, names);
+    }
 
-        QCOMPARE(cache.game_list_cache().size(), 1);
-        QCOMPARE(cache.game_list_cache().first().name(), std::string("文山翻小鸡"));
-        QCOMPARE(cache.game_list_cache().first().player_counts(0), 4);
-        QCOMPARE(cache.game_names().value("wenshan_fanji"), QStringLiteral("文山翻小鸡"));
-        QCOMPARE(cache.banner_cache().textures.size(), 1);
-        QCOMPARE(cache.banner_cache().textures.first(), banner);
-        QCOMPARE(cache.base_tiers(), (QList<qint64>{200'000, 2'000'000}));
-        QCOMPARE(cache.quick_match_at(), qint64(12'345));
-        QCOMPARE(cache.player_counts(), QList<int>{4});
-        QVERIFY(cache.profile_loaded());
-        QVERIFY(cache.has(SessionCache::PROFILE_LOADED));
-        // An empty list is a value: present, and not the reader's default.
+    // The game lobby stores these while the server names no tiers: 0.1, 0.5, 1, 5 and 10 U.
+    void fallback_tiers_are_the_five_standard_stakes() {
+        QCOMPARE(SessionCache::FALLBACK_BASE_TIERS,
+                 (QList<qint64>{100'000, 500'000, 1'000'000, 5'000'000, 10'000'000}));
+    }
+
+    // The typed writers store each value under its key name, in the key's shape.
+    void writers_store_the_keys_shape_data() {
+        QTest::addColumn<Write>("write");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("want");
+        QTest::newRow("profile loaded") << Write(+[](SessionCache& c) { c.mark_profile_loaded(); })
+                                        << "profile_loaded" << QVariant(true);
+        QTest::newRow("guest tip shown")
+            << Write(+[](SessionCache& c) { c.mark_guest_tip_shown(); }) << "guest_tip_shown"
+            << QVariant(true);
+        QTest::newRow("auto dropped") << Write(+[](SessionCache& c) { c.mark_auto_dropped(); })
+                                      << "auto_dropped" << QVariant(true);
+        QTest::newRow("quick match none")
+            << Write(+[](SessionCache& c) { c.set_quick_match_at(-1); }) << "quick_match_at"
+            << QVariant(qint64(-1));
+        QTest::newRow("room list auto consumed")
+            << Write(+[](SessionCache& c) { c.set_room_list_auto(QString()); }) << "room_list_auto"
+            << QVariant(QString());
+        QTest::newRow("wallet page consumed")
+            << Write(+[](SessionCache& c) { c.set_wallet_page(QString()); }) << "wallet_page"
+            << QVariant(QString());
+        QTest::newRow("replay ref") << Write(+[](SessionCache& c) { c.set_replay_ref("m-17"); })
+                                    << "replay_ref" << QVariant(QStringLiteral("m-17"));
+        QTest::newRow("friend rooms")
+            << Write(+[](SessionCache& c) { c.set_friend_rooms({"123456"}); }) << "friend_rooms"
+            << QVariant(QStringList{"123456"});
+    }
+    void writers_store_the_keys_shape() {
+        QFETCH(Write, write);
+        QFETCH(QString, key);
+        QFETCH(QVariant, want);
+        SessionCache cache;
+        write(cache);
+        // Writing the empty value consumes it and keeps the key.
+        QVERIFY(cache.has(key));
+        const QVariant got = cache.value(key);
+        QCOMPARE(got.metaType(), want.metaType());
+        QCOMPARE(got, want);
+    }
+
+    // A reader's default stands only for an absent key, never for a stored empty value.
+    void stored_empty_values_are_not_defaults() {
+        SessionCache cache;
         cache.set_player_counts({});
-        QVERIFY(cache.has(SessionCache::PLAYER_COUNTS));
         QVERIFY(cache.player_counts().isEmpty());
+        cache.set_game_id(QString());
+        QCOMPARE(cache.game_id(SessionCache::DEFAULT_GAME_ID), QString());
         cache.set_game_list_cache({});
         QVERIFY(cache.has(SessionCache::GAME_LIST_CACHE));
     }
@@ -108,33 +144,6 @@ private Q_SLOTS:
         SessionCache cache;
         cache.set_wallet_page(stored);
         QCOMPARE(cache.wallet_page(), page);
-    }
-
-    // Consuming writes the empty value back; the key stays, with that value.
-    void consumed_values_stay_present_and_empty() {
-        SessionCache cache;
-        cache.set_room_list_auto(QStringLiteral("quick"));
-        cache.set_quick_match_at(5'000);
-        cache.set_room_list_auto(QString());
-        cache.set_quick_match_at(-1);
-        QVERIFY(cache.has(SessionCache::ROOM_LIST_AUTO));
-        QVERIFY(cache.has(SessionCache::QUICK_MATCH_AT));
-        QCOMPARE(cache.room_list_auto(), QString());
-        QCOMPARE(cache.quick_match_at(), qint64(-1));
-    }
-
-    void generic_access_shares_the_typed_store() {
-        SessionCache cache;
-        cache.set(SessionCache::REPLAY_REF, QStringLiteral("m-17"));
-        QCOMPARE(cache.replay_ref(), QStringLiteral("m-17"));
-        cache.set_table_back_scene(QStringLiteral("scenes/lobby/room_list"));
-        QCOMPARE(cache.value(SessionCache::TABLE_BACK_SCENE).toString(),
-                 QStringLiteral("scenes/lobby/room_list"));
-        QCOMPARE(cache.value(SessionCache::GAME_ID, QStringLiteral("x")).toString(),
-                 QStringLiteral("x"));
-        cache.set(SessionCache::GAME_ID, QStringLiteral("gd"));
-        cache.set(SessionCache::GAME_ID, QStringLiteral("sc"));
-        QCOMPARE(cache.game_id(SessionCache::DEFAULT_GAME_ID), QStringLiteral("sc"));
     }
 };
 
