@@ -120,7 +120,8 @@ private Q_SLOTS:
         QTest::newRow("group after good fields") << login << hex("08 05 12 01 61 7B 7C");
         QTest::newRow("wire type 6") << login << hex("0E 00");
         QTest::newRow("wire type 7") << login << hex("0F 00");
-        QTest::newRow("known field sent as a group") << QStringLiteral("TableEvent") << hex("5B 5C");
+        QTest::newRow("known field sent as a group")
+            << QStringLiteral("TableEvent") << hex("5B 5C");
         QTest::newRow("group in a sub-message")
             << QStringLiteral("TableEvent") << hex("08 07 5A 02 0B 0C");
         QTest::newRow("group two levels down")
@@ -129,8 +130,9 @@ private Q_SLOTS:
     void malformed_bodies_fail() {
         QFETCH(QString, kind);
         QFETCH(QByteArray, body);
-        const auto* desc = google::protobuf::DescriptorPool::generated_pool()->FindMessageTypeByName(
-            "mahjong." + kind.toStdString());
+        const auto* desc =
+            google::protobuf::DescriptorPool::generated_pool()->FindMessageTypeByName(
+                "mahjong." + kind.toStdString());
         QVERIFY(desc);
         std::unique_ptr<google::protobuf::Message> msg(
             google::protobuf::MessageFactory::generated_factory()->GetPrototype(desc)->New());

@@ -222,7 +222,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("state_after");
         const int open = int(WsClient::Ready::Open), closed = int(WsClient::Ready::Closed);
         const int connecting = int(WsClient::Ready::Connecting), none = -1;
-        QTest::newRow("never connected") << none << int(Net::DISCONNECTED) << int(Net::DISCONNECTED);
+        QTest::newRow("never connected")
+            << none << int(Net::DISCONNECTED) << int(Net::DISCONNECTED);
         QTest::newRow("connecting") << connecting << int(Net::CONNECTING) << int(Net::CONNECTING);
         QTest::newRow("socket open before the update saw it")
             << open << int(Net::CONNECTING) << int(Net::CONNECTED);
@@ -234,8 +235,10 @@ private Q_SLOTS:
         QFETCH(int, state_before);
         QFETCH(int, state_after);
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-        if (state_before == Net::CONNECTED) open();
-        else if (socket != -1) _net->connect_to(QStringLiteral("ws://h/ws"));
+        if (state_before == Net::CONNECTED)
+            open();
+        else if (socket != -1)
+            _net->connect_to(QStringLiteral("ws://h/ws"));
         if (socket != -1) _network->last().ready = WsClient::Ready(socket);
         QCOMPARE(_net->state(), state_before);
 
@@ -400,7 +403,8 @@ private Q_SLOTS:
         };
         auto task = caller();
         int seen = 0;
-        connect(_net.get(), &Net::notified, this, [&](int, const google::protobuf::Message*) { ++seen; });
+        connect(_net.get(), &Net::notified, this,
+                [&](int, const google::protobuf::Message*) { ++seen; });
         _net->update(dt);
         QVERIFY(resumed);
         QCOMPARE(_net->state(), int(Net::CONNECTING));
