@@ -108,7 +108,7 @@ private:
     qint64 _server_time_offset_ms = 0;
 
     std::map<int, std::deque<WaiterPtr>> _pending;
-    std::vector<WaiterPtr> _next_frame;  // requests made while not open
+    std::vector<WaiterPtr> _next_frame;  // requests made while not connected
     std::map<int, const google::protobuf::Message*> _classes;
 
     double _clock = 0.0;  // seconds of updates, the time base of request time-outs
