@@ -46,16 +46,20 @@ inline const QColor DISABLED{0x6b, 0x7a, 0x74};                           // dis
 inline const QColor LAIZI{0xff, 0x6b, 0x3d};                              // the mark of the wild tile
 inline const QColor TURN_GLOW{0xff, 0xd1, 0x66};                          // glow of the seat on turn and of a selected tile
 
-// A font by family and weight, from Debian's fonts-noto-cjk.
+// A font by family and weight: one of Debian's fonts-noto-cjk, or one compiled in
+// from a file, with the family that stands in while that file cannot be loaded.
 struct FontFace {
     QStringView family;
     int weight;
+    QStringView file = {};      // the resource that carries the family; empty for a system font
+    QStringView fallback = {};  // the system family used when the file does not load
 };
 
-inline constexpr FontFace FONT_BODY{u"Noto Sans CJK SC", 400};    // body text; the dark theme's default
-inline constexpr FontFace FONT_BOLD{u"Noto Sans CJK SC", 700};    // buttons, chips, emphasis
-inline constexpr FontFace FONT_TITLE{u"Noto Serif CJK SC", 700};  // titles, tier names, the rotate mask, empty states
-inline constexpr FontFace FONT_NUM = FONT_BOLD;                   // scores, amounts, countdown digits
+inline constexpr FontFace FONT_BODY{u"Noto Sans CJK SC", 400};  // body text; the dark theme's default
+inline constexpr FontFace FONT_BOLD{u"Noto Sans CJK SC", 700};  // buttons, chips, emphasis
+inline constexpr FontFace FONT_TITLE{u"ZCOOL KuaiLe", 400, u":/assets/fonts/ZCOOLKuaiLe-Regular.woff2",
+                                     u"Noto Serif CJK SC"};   // titles, tier names, the rotate mask, empty states
+inline constexpr FontFace FONT_NUM = FONT_BOLD;                 // scores, amounts, countdown digits
 
 inline constexpr int RADIUS = 12;     // the standard corner radius
 inline constexpr int RADIUS_LG = 20;  // corners of cards and panels

@@ -1,5 +1,6 @@
 #include "themes.h"
 
+#include "bundled_fonts.h"
 #include "palette.h"
 #include "theme_builder.h"
 #include "ui_style.h"
@@ -21,6 +22,7 @@ std::shared_ptr<const Theme> hall() {
 }
 
 void install() {
+    BundledFonts::install();
     Theme::set_global(dark());
     QGuiApplication::setFont(UIStyle::font_of(Palette::FONT_BODY).at(18));
 }

@@ -16,8 +16,9 @@ inline constexpr auto HALL_PATH = ":/ui/hall_theme";
 // The light hall theme.
 [[nodiscard]] std::shared_ptr<const Theme> hall();
 
-// Makes the dark theme the default and the body font the application's font (the
-// light theme names no default font, so its screens use the application's).
+// Loads the bundled fonts, makes the dark theme the default and the body font the
+// application's font (the light theme names no default font, so its screens use the
+// application's).
 void install();
 
 }  // namespace Themes

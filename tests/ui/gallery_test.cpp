@@ -312,13 +312,15 @@ QString text_of(Control* c) {
     return {};
 }
 
-// Drawn with a CJK face that has every character, and given at least the room it asks for.
+// Drawn with a CJK face (Noto CJK or the bundled title face) that has every character, and
+// given at least the room it asks for.
 void check_text(Control* c) {
     const QString s = text_of(c);
     if (s.isEmpty()) return;
     auto* edit = qobject_cast<LineEdit*>(c);
     const QFont font = edit ? edit->editor()->font() : c->theme_font();
-    QVERIFY2(QFontInfo(font).family().contains(QLatin1String("CJK")), qPrintable(QFontInfo(font).family()));
+    const QString family = QFontInfo(font).family();
+    QVERIFY2(family.contains(QLatin1String("CJK")) || family == Palette::FONT_TITLE.family, qPrintable(family));
     const QRawFont raw = QRawFont::fromFont(font);
     for (char32_t ch : s.toUcs4()) {
         if (QChar::isSpace(ch)) continue;
