@@ -20,12 +20,19 @@ QCache<QString, QPixmap>& cache() {
     return c;
 }
 
-void warn_once(const QString& path) {
-    static QSet<QString> seen;
-    if (seen.contains(path)) return;
-    seen.insert(path);
-    qWarning("[texture] cannot load %s, drawn as a placeholder", qPrintable(path));
+// Tints come and go with every step of a fade; they must not push the pictures out.
+QCache<QString, QPixmap>& tinted_cache() {
+    static QCache<QString, QPixmap> c(256);
+    return c;
 }
+
+// Paths that did not load: answered with the placeholder from then on, never read again.
+QSet<QString>& failed() {
+    static QSet<QString> paths;
+    return paths;
+}
+
+QString size_key(const QSize& s) { return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()); }
 
 }  // namespace
 
@@ -55,13 +62,15 @@ QSize natural_size(const QString& path) {
 bool loads(const QString& path) { return natural_size(path).isValid(); }
 
 QPixmap pixmap(const QString& path, const QSize& px_size) {
-    const QString key = QStringLiteral("%1|%2x%3").arg(path).arg(px_size.width()).arg(px_size.height());
+    if (failed().contains(path)) return placeholder(px_size);
+    const QString key = path + QLatin1Char('|') + size_key(px_size);
     if (const QPixmap* hit = cache().object(key)) return *hit;
     QImageReader reader(resolve(path));
     if (px_size.isValid() && !px_size.isEmpty()) reader.setScaledSize(px_size);
     const QImage img = reader.read();
     if (img.isNull()) {
-        warn_once(path);
+        failed().insert(path);
+        qWarning("[texture] cannot load %s, drawn as a placeholder", qPrintable(path));
         return placeholder(px_size);
     }
     auto* pm = new QPixmap(QPixmap::fromImage(img));
@@ -70,7 +79,7 @@ QPixmap pixmap(const QString& path, const QSize& px_size) {
 }
 
 QPixmap padded_pixmap(const QString& path, const QSize& px_size) {
-    const QString key = QStringLiteral("padded|%1|%2x%3").arg(path).arg(px_size.width()).arg(px_size.height());
+    const QString key = QStringLiteral("padded|") + path + QLatin1Char('|') + size_key(px_size);
     if (const QPixmap* hit = cache().object(key)) return *hit;
     const QPixmap inner = pixmap(path, px_size);
     auto* pm = new QPixmap(inner.size() + QSize(2, 2));
@@ -81,6 +90,25 @@ QPixmap padded_pixmap(const QString& path, const QSize& px_size) {
     }
     cache().insert(key, pm);
     return *pm;
+}
+
+QPixmap tinted(const QString& path, const QSize& px_size, const QColor& tint, bool padded) {
+    if (tint == QColor(Qt::white)) return padded ? padded_pixmap(path, px_size) : pixmap(path, px_size);
+    const QString key = (padded ? QStringLiteral("padded|") : QString()) + path + QLatin1Char('|') + size_key(px_size) +
+                        QLatin1Char('|') + QString::number(quint64(tint.rgba64()), 16);
+    if (const QPixmap* hit = tinted_cache().object(key)) return *hit;
+    QPixmap pm = padded ? padded_pixmap(path, px_size) : pixmap(path, px_size);
+    {
+        // Multiply the picture by the tint, keeping its own alpha.
+        const QPixmap alpha = pm;
+        QPainter p(&pm);
+        p.setCompositionMode(QPainter::CompositionMode_Multiply);
+        p.fillRect(pm.rect(), tint);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        p.drawPixmap(0, 0, alpha);
+    }
+    tinted_cache().insert(key, new QPixmap(pm));
+    return pm;
 }
 
 }  // namespace TextureCache

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <QColor>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
 
 // Loads images by asset path (packaged resources first, then the file) and keeps
 // them for the life of the process. SVGs are rendered at the pixel size asked for.
-// A path that does not load gives a visible placeholder and one warning.
+// A path that does not load gives a visible placeholder and one warning, and is
+// not tried again.
 namespace TextureCache {
 
 // The image at its own size, or at px_size when one is given.
@@ -14,6 +16,9 @@ namespace TextureCache {
 // The same with a transparent pixel round it: drawn turned and smoothly scaled, its
 // edges blend out without the painter's slow anti-aliased path.
 [[nodiscard]] QPixmap padded_pixmap(const QString& path, const QSize& px_size);
+// pixmap() or padded_pixmap() with red, green and blue multiplied by tint's, alpha
+// kept; made once per path, size and tint. White gives the picture itself.
+[[nodiscard]] QPixmap tinted(const QString& path, const QSize& px_size, const QColor& tint, bool padded = false);
 // The image's own size in pixels; invalid when it does not load.
 [[nodiscard]] QSize natural_size(const QString& path);
 [[nodiscard]] bool loads(const QString& path);

@@ -47,17 +47,7 @@ void TextureRect::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWid
     // painter's anti-aliasing, which is many times slower for turned images; the
     // smooth scaling blends that pixel into a soft edge.
     const bool turned = painter->deviceTransform().type() >= QTransform::TxRotate;
-    QPixmap pm = turned ? TextureCache::padded_pixmap(_path, px) : TextureCache::pixmap(_path, px);
-    const QColor tint = effective_tint();
-    if (tint != QColor(Qt::white)) {
-        // Multiply the picture by the tint, keeping its own alpha.
-        const QPixmap alpha = pm;
-        QPainter p(&pm);
-        p.setCompositionMode(QPainter::CompositionMode_Multiply);
-        p.fillRect(pm.rect(), tint);
-        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        p.drawPixmap(0, 0, alpha);
-    }
+    const QPixmap pm = TextureCache::tinted(_path, px, effective_tint(), turned);
     painter->save();
     if (_stretch == Stretch::KEEP_ASPECT_COVERED) painter->setClipRect(rect(), Qt::IntersectClip);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
