@@ -1,9 +1,6 @@
 #include "emotes.h"
 
 #include <QHash>
-#include <QPainter>
-#include <QSvgRenderer>
-#include <QtDebug>
 
 namespace {
 
@@ -33,17 +30,6 @@ const QHash<int, Emotes::Record>& records() {
     return table;
 }
 
-struct ImageCache {
-    Emotes::Loader loader = &Emotes::load_image;
-    // A null image is a load that failed and is not retried.
-    QHash<int, QImage> images;
-};
-
-ImageCache& cache() {
-    static ImageCache instance;
-    return instance;
-}
-
 }  // namespace
 
 const QList<int> Emotes::DEFAULT_IDS{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
@@ -65,40 +51,9 @@ bool Emotes::is_interactive(int id) {
     return records().value(id).interactive;
 }
 
-QString Emotes::resource_path(int id) {
+QString Emotes::texture(int id) {
     const auto it = records().constFind(id);
     if (it == records().constEnd()) return QString();
     return it->vip ? QStringLiteral(":/assets/emotes/vip/%1.png").arg(it->name)
                    : QStringLiteral(":/assets/emotes/default/%1.svg").arg(it->name);
-}
-
-QImage Emotes::texture(int id) {
-    auto& c = cache();
-    const auto it = c.images.constFind(id);
-    if (it != c.images.constEnd()) return *it;
-    // An id outside the table is not cached: there is no file to spare.
-    if (!has(id)) return QImage();
-    const QString path = resource_path(id);
-    const QImage image = c.loader(path);
-    if (image.isNull()) qWarning("[emotes] 无法加载 %s", qUtf8Printable(path));
-    c.images.insert(id, image);
-    return image;
-}
-
-QImage Emotes::load_image(const QString& path) {
-    if (!path.endsWith(QLatin1String(".svg"))) return QImage(path);
-    QSvgRenderer renderer(path);
-    if (!renderer.isValid()) return QImage();
-    QImage image(TEXTURE_SIZE, TEXTURE_SIZE, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter);
-    return image;
-}
-
-void Emotes::set_loader(Loader loader) {
-    auto& c = cache();
-    c.loader = loader ? std::move(loader) : Loader(&Emotes::load_image);
-    c.images.clear();
 }

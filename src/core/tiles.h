@@ -4,14 +4,11 @@
 #include <QStringView>
 
 #include <array>
-#include <functional>
-#include <memory>
-
-class QSvgRenderer;
 
 // Tile codes shared with the server: suit * 10 + rank for 万 筒 条 (11-19, 21-29, 31-39),
 // 41-47 for the honours, 0 for a tile whose face the local player may not see.
-// Class-level only: the images live in one process-wide cache.
+// Class-level only: the images are handed out as resource paths, which the stage's
+// TextureCache draws at the size asked for.
 class Tiles {
 public:
     Tiles() = delete;
@@ -27,26 +24,14 @@ public:
     static constexpr QStringView FACE_PATH{u"assets/tiles/%1.svg"};
     static constexpr QStringView RESOURCE_PREFIX{u":/"};
 
-    // Loads the image at a resource path; null when it cannot be loaded.
-    using Loader = std::function<std::unique_ptr<QSvgRenderer>(const QString& path)>;
-
     [[nodiscard]] static bool is_valid(int code);
 
-    // The face of a valid code, the back for any other code. The renderer belongs to the
-    // cache and lives as long as the process; null when its file could not be loaded
-    // (that answer is cached too: the file is never tried again).
-    [[nodiscard]] static QSvgRenderer* texture(int code);
+    // The face of a valid code, the back for any other code (0 included): 35 paths in all.
+    [[nodiscard]] static QString texture(int code);
 
     // The tile's Chinese name: "一万", "中"; "🀫" for 0 and below, "?" for other codes.
     [[nodiscard]] static QString label(int code);
 
-    // The resource path of a cache key: the back for 0, else the face of that code.
+    // The resource path of an image key: the back for 0, else the face of that code.
     [[nodiscard]] static QString resource_path(int key);
-
-    // The loader used unless a test replaces it: an SVG renderer, null when invalid.
-    [[nodiscard]] static std::unique_ptr<QSvgRenderer> load_svg(const QString& path);
-
-    // For tests: replaces the loader (an empty one restores load_svg) and empties the
-    // cache, which invalidates every renderer handed out before.
-    static void set_loader(Loader loader);
 };

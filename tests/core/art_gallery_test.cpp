@@ -1,20 +1,21 @@
+#include "emotes.h"
+#include "texture_cache.h"
+#include "tiles.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
-#include <QSvgRenderer>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <vector>
 
-// Every tile face, the back and every emote load from the compiled-in resources and show
-// something; the gallery PNG written next to the test is there to be looked at.
+// Every tile face, the back and every emote, by the paths the models hand out, load from
+// the compiled-in resources and draw something through the stage's cache; the gallery PNG
+// written next to the test is there to be looked at.
 namespace {
-
-const QStringList DEFAULT_EMOTES{"grin",  "joy",  "sob",        "rage",     "cool",  "think",
-                                 "thumbs_up", "clap", "pray", "sleep", "money_face", "scream"};
-const QStringList VIP_EMOTES{"egg", "flower", "brick", "kiss", "tomato", "bomb", "beer", "money_bag"};
 
 constexpr int TILE_W = 90;
 constexpr int TILE_H = 120;
@@ -28,14 +29,9 @@ std::vector<int> tile_codes() {
     return codes;
 }
 
-QImage render_svg(const QString& path, QSize size) {
-    QSvgRenderer renderer(path);
-    if (!renderer.isValid()) return {};
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    renderer.render(&painter);
-    return image;
+QImage render(const QString& path, QSize size) {
+    if (!TextureCache::loads(path)) return {};
+    return TextureCache::pixmap(path, size).toImage();
 }
 
 // Share of pixels that are not fully transparent.
@@ -68,11 +64,14 @@ void draw_front(QPainter& p, const QRect& r) {
 class ArtGalleryTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A picture that does not load is drawn as a placeholder, with a warning.
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("cannot load"))); }
+
     void tile_faces_load_differ_and_show_ink() {
         QSet<QByteArray> seen;
         for (const int code : tile_codes()) {
-            const QString path = QStringLiteral(":/assets/tiles/%1.svg").arg(code);
-            const QImage face = render_svg(path, {TILE_W, TILE_H});
+            const QString path = Tiles::texture(code);
+            const QImage face = render(path, {TILE_W, TILE_H});
             QVERIFY2(!face.isNull(), qPrintable(path));
             const double share = ink(face);
             // A face is marks on the front, never a filled card and never empty.
@@ -83,22 +82,17 @@ private Q_SLOTS:
     }
 
     void the_back_covers_its_tile() {
-        const QImage back = render_svg(QStringLiteral(":/assets/tiles/back_jade.svg"), {TILE_W, TILE_H});
+        const QImage back = render(Tiles::texture(0), {TILE_W, TILE_H});
         QVERIFY(!back.isNull());
         QVERIFY(ink(back) > 0.9);
     }
 
     void emotes_load_and_show_ink() {
-        for (const QString& name : DEFAULT_EMOTES) {
-            const QString path = QStringLiteral(":/assets/emotes/default/%1.svg").arg(name);
-            const QImage image = render_svg(path, {EMOTE, EMOTE});
+        for (const int id : Emotes::DEFAULT_IDS + Emotes::VIP_IDS) {
+            const QString path = Emotes::texture(id);
+            const QImage image = render(path, {EMOTE, EMOTE});
             QVERIFY2(!image.isNull(), qPrintable(path));
-            QVERIFY2(ink(image) > 0.2, qPrintable(path));
-        }
-        for (const QString& name : VIP_EMOTES) {
-            const QString path = QStringLiteral(":/assets/emotes/vip/%1.png").arg(name);
-            const QImage image(path);
-            QVERIFY2(!image.isNull(), qPrintable(path));
+            QCOMPARE(image.size(), QSize(EMOTE, EMOTE));
             QVERIFY2(ink(image) > 0.2, qPrintable(path));
         }
     }
@@ -120,22 +114,18 @@ private Q_SLOTS:
             const int col = code % 10 - 1;
             const QRect r(GAP + col * (TILE_W + GAP), GAP + row * (TILE_H + GAP), TILE_W, TILE_H);
             draw_front(p, r);
-            p.drawImage(r, render_svg(QStringLiteral(":/assets/tiles/%1.svg").arg(code), r.size()));
+            p.drawImage(r, render(Tiles::texture(code), r.size()));
         }
         p.drawImage(QRect(GAP + 8 * (TILE_W + GAP), GAP + 3 * (TILE_H + GAP), TILE_W, TILE_H),
-                    render_svg(QStringLiteral(":/assets/tiles/back_jade.svg"), {TILE_W, TILE_H}));
+                    render(Tiles::texture(0), {TILE_W, TILE_H}));
 
         const int emote_y = GAP + tile_rows * (TILE_H + GAP);
         const int per_row = width / (EMOTE + GAP);
         int i = 0;
-        for (const QString& name : DEFAULT_EMOTES + VIP_EMOTES) {
-            const bool vip = VIP_EMOTES.contains(name);
+        for (const int id : Emotes::DEFAULT_IDS + Emotes::VIP_IDS) {
             const QRect r(GAP + (i % per_row) * (EMOTE + GAP), emote_y + (i / per_row) * (EMOTE + GAP),
                           EMOTE, EMOTE);
-            const QImage image =
-                vip ? QImage(QStringLiteral(":/assets/emotes/vip/%1.png").arg(name))
-                    : render_svg(QStringLiteral(":/assets/emotes/default/%1.svg").arg(name), r.size());
-            p.drawImage(r, image);
+            p.drawImage(r, render(Emotes::texture(id), r.size()));
             ++i;
         }
         p.end();

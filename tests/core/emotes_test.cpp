@@ -5,8 +5,6 @@
 class EmotesTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { Emotes::set_loader({}); }
-
     void table_data() {
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("name");
@@ -33,7 +31,7 @@ private Q_SLOTS:
         QCOMPARE(Emotes::is_vip(id), vip);
         // Every VIP emote is thrown, and only those.
         QCOMPARE(Emotes::is_interactive(id), vip);
-        QCOMPARE(Emotes::resource_path(id), path);
+        QCOMPARE(Emotes::texture(id), path);
         QCOMPARE(Emotes::DEFAULT_IDS.contains(id), !vip);
         QCOMPARE(Emotes::VIP_IDS.contains(id), vip);
     }
@@ -49,52 +47,13 @@ private Q_SLOTS:
     }
     void ids_outside_the_table() {
         QFETCH(int, id);
-        int loads = 0;
-        Emotes::set_loader([&](const QString&) {
-            ++loads;
-            return QImage(1, 1, QImage::Format_ARGB32);
-        });
         QVERIFY(!Emotes::has(id));
         QCOMPARE(Emotes::name_of(id), QString());
         QVERIFY(!Emotes::is_vip(id));
         QVERIFY(!Emotes::is_interactive(id));
-        QCOMPARE(Emotes::resource_path(id), QString());
-        QVERIFY(Emotes::texture(id).isNull());
-        QVERIFY(Emotes::texture(id).isNull());
-        QCOMPARE(loads, 0);
-    }
-
-    void each_image_loads_once_failures_included() {
-        QStringList loaded;
-        Emotes::set_loader([&](const QString& path) {
-            loaded << path;
-            if (path.contains(QLatin1String("sob"))) return QImage();
-            QImage image(8, 8, QImage::Format_ARGB32);
-            image.fill(Qt::yellow);
-            return image;
-        });
-        const QImage first = Emotes::texture(1);
-        QVERIFY(!first.isNull());
-        QCOMPARE(Emotes::texture(1).cacheKey(), first.cacheKey());
-        QVERIFY(Emotes::texture(3).isNull());
-        QVERIFY(Emotes::texture(3).isNull());
-        QVERIFY(!Emotes::texture(108).isNull());
-        QVERIFY(!Emotes::texture(108).isNull());
-        QCOMPARE(loaded, (QStringList{":/assets/emotes/default/grin.svg",
-                                      ":/assets/emotes/default/sob.svg",
-                                      ":/assets/emotes/vip/money_bag.png"}));
-    }
-
-    void every_emote_loads_from_the_resources() {
-        for (const int id : Emotes::DEFAULT_IDS + Emotes::VIP_IDS) {
-            const QImage image = Emotes::texture(id);
-            QVERIFY2(!image.isNull(), qPrintable(Emotes::name_of(id)));
-            QCOMPARE(image.size(), QSize(Emotes::TEXTURE_SIZE, Emotes::TEXTURE_SIZE));
-        }
-        QVERIFY(Emotes::load_image(QStringLiteral(":/assets/emotes/default/none.svg")).isNull());
-        QVERIFY(Emotes::load_image(QStringLiteral(":/assets/emotes/vip/none.png")).isNull());
+        QCOMPARE(Emotes::texture(id), QString());
     }
 };
 
-QTEST_MAIN(EmotesTest)
+QTEST_GUILESS_MAIN(EmotesTest)
 #include "emotes_test.moc"
