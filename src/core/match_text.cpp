@@ -1,8 +1,6 @@
 #include "match_text.h"
 
 #include "local_time.h"
-#include "palette.h"
-
 
 #include <cmath>
 #include <limits>
@@ -49,8 +47,8 @@ std::optional<mahjong::MatchSeatSummary> MatchText::seat_of(const mahjong::Match
     return std::nullopt;
 }
 
-QColor MatchText::sign_color(qint64 v) {
-    if (v > 0) return Palette::GREEN;
-    if (v < 0) return Palette::RED;
-    return Palette::IVORY_DIM;
+QRgb MatchText::sign_color(qint64 v) {
+    if (v > 0) return GREEN;
+    if (v < 0) return RED;
+    return IVORY_DIM;
 }

@@ -2,9 +2,9 @@
 
 #include "mahjong.pb.h"
 
-#include <QColor>
 #include <QHash>
 #include <QMap>
+#include <QRgb>
 #include <QString>
 
 #include <optional>
@@ -33,6 +33,13 @@ public:
     // The first seat entry of the user, in the order received.
     [[nodiscard]] static std::optional<mahjong::MatchSeatSummary> seat_of(
         const mahjong::MatchSummary& summary, quint64 uid);
-    [[nodiscard]] static QColor sign_color(qint64 v);
+    // GREEN above 0, RED below, IVORY_DIM at 0.
+    [[nodiscard]] static QRgb sign_color(qint64 v);
+
+    // The felt palette's colours of a result's sign, opaque RGB; the screens make their
+    // colours of them.
+    static constexpr QRgb GREEN = 0xff3cb371;
+    static constexpr QRgb RED = 0xffc8322b;
+    static constexpr QRgb IVORY_DIM = 0xffb9c7bf;
 
 };

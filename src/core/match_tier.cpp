@@ -8,17 +8,12 @@ const QStringList MatchTier::NAMES{
     QStringLiteral("专家场"), QStringLiteral("大师场"),
 };
 
-const QList<QColor> MatchTier::COLORS{
-    QColor(0x2f, 0xa8, 0x66), QColor(0x2f, 0x86, 0xd8), QColor(0x8a, 0x5a, 0xd6),
-    QColor(0xe0, 0x66, 0x2f), QColor(0xc9, 0x30, 0x2c),
-};
-
 QString MatchTier::name_of(int index, qint64 base_micro) {
     if (index >= 0 && index < NAMES.size()) return NAMES[index];
     return QStringLiteral("%1 场").arg(Money::tier_label(base_micro));
 }
 
-QColor MatchTier::color_of(int index) {
+QRgb MatchTier::color_of(int index) {
     return COLORS[qBound(0, index, int(COLORS.size()) - 1)];
 }
 

@@ -2,10 +2,12 @@
 
 #include "mahjong.pb.h"
 
-#include <QColor>
 #include <QList>
+#include <QRgb>
 #include <QString>
 #include <QStringList>
+
+#include <array>
 
 class SessionCache;
 
@@ -16,7 +18,8 @@ public:
     MatchTier() = delete;
 
     static const QStringList NAMES;
-    static const QList<QColor> COLORS;
+    // Opaque RGB; the screens make their colours of them.
+    static constexpr std::array<QRgb, 5> COLORS{0xff2fa866, 0xff2f86d8, 0xff8a5ad6, 0xffe0662f, 0xffc9302c};
     static constexpr int STD_PLAYERS = 4;
     static constexpr int STD_ROUNDS = 4;
     static constexpr int STD_TIMEOUT = 15;  // seconds per action
@@ -25,7 +28,7 @@ public:
     // NAMES at 0 to 4, else "%s 场" with the stake's tier label.
     [[nodiscard]] static QString name_of(int index, qint64 base_micro);
     // COLORS at the index clamped to 0 to 4.
-    [[nodiscard]] static QColor color_of(int index);
+    [[nodiscard]] static QRgb color_of(int index);
     // Standard player count, rounds and time-out, no discarder penalty; the base stake is
     // not looked at. A non-empty ruleset must match too.
     [[nodiscard]] static bool is_std(const mahjong::RoomOptions& options,

@@ -1,9 +1,8 @@
 #include "match_text.h"
 
-#include "palette.h"
-
 #include "local_time.h"
 
+#include <QColor>
 #include <QTest>
 
 #include <limits>
@@ -163,18 +162,19 @@ private Q_SLOTS:
         QCOMPARE(mine->score(), qint64(-4));
     }
 
+    // The felt palette's GREEN, RED and IVORY_DIM, all opaque.
     void sign_color_data() {
         QTest::addColumn<qint64>("v");
         QTest::addColumn<QColor>("color");
-        QTest::newRow("positive") << qint64(1) << Palette::GREEN;
-        QTest::newRow("negative") << qint64(-1) << Palette::RED;
-        QTest::newRow("zero") << qint64(0) << Palette::IVORY_DIM;
-        QTest::newRow("lowest") << std::numeric_limits<qint64>::min() << Palette::RED;
+        QTest::newRow("positive") << qint64(1) << QColor(0x3c, 0xb3, 0x71);
+        QTest::newRow("negative") << qint64(-1) << QColor(0xc8, 0x32, 0x2b);
+        QTest::newRow("zero") << qint64(0) << QColor(0xb9, 0xc7, 0xbf);
+        QTest::newRow("lowest") << std::numeric_limits<qint64>::min() << QColor(0xc8, 0x32, 0x2b);
     }
     void sign_color() {
         QFETCH(qint64, v);
         QFETCH(QColor, color);
-        QCOMPARE(MatchText::sign_color(v), color);
+        QCOMPARE(QColor::fromRgba(MatchText::sign_color(v)), color);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "match_tier.h"
 #include "session_cache.h"
 
+#include <QColor>
 #include <QTest>
 
 namespace {
@@ -58,7 +59,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QColor, color);
         QCOMPARE(MatchTier::name_of(index, base), name);
-        QCOMPARE(MatchTier::color_of(index), color);
+        QCOMPARE(QColor::fromRgba(MatchTier::color_of(index)), color);
     }
 
     void standard_options_data() {
