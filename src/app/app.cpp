@@ -8,6 +8,7 @@
 #include "scene_fade.h"
 #include "screen_host.h"
 #include "session.h"
+#include "shot_capture.h"
 #include "stage.h"
 #include "themes.h"
 #include "ui.h"
@@ -22,6 +23,7 @@ App::App() {
         clock->defer(std::move(fn));
     });
     Themes::install();
+    ShotCapture::install();
 
     _net = std::make_unique<Net>();
     QObject::connect(_clock.get(), &FrameClock::frame, _net.get(), &Net::update);

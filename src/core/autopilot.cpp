@@ -8,13 +8,22 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QGuiApplication>
-#include <QPixmap>
 #include <QPointer>
 #include <QtDebug>
 
 namespace {
 
 int to_int(const QString& v, int absent) { return v.isEmpty() ? absent : v.toInt(); }
+
+Autopilot::Capture& capture() {
+    static Autopilot::Capture fn;
+    return fn;
+}
+
+// Flag, display and capture: what every screenshot needs before it waits for anything.
+bool can_shoot() {
+    return !Autopilot::shot_dir().isEmpty() && Autopilot::has_display() && capture();
+}
 
 QGraphicsView* view_of(const QGraphicsObject* node) {
     if (!node || !node->isVisible() || !node->scene()) return nullptr;
@@ -60,10 +69,16 @@ bool Autopilot::has_display() {
            QGuiApplication::platformName() != QLatin1String("minimal");
 }
 
+void Autopilot::set_capture(Capture fn) { capture() = std::move(fn); }
+
+QString Autopilot::shot_path(const QString& tag) {
+    return QStringLiteral("%1/%2-%3.png").arg(shot_dir(), tag).arg(Clock::instance().now_ms());
+}
+
 QCoro::Task<> Autopilot::arm(QGraphicsObject* node, QString tag, double delay) {
     // A screen arms its picture while it is being built, before it is put on the stage: only
     // the picture itself needs a view.
-    if (shot_dir().isEmpty() || !has_display() || !node || !node->isVisible()) co_return;
+    if (!can_shoot() || !node || !node->isVisible()) co_return;
     QPointer<QGraphicsObject> guard(node);
     auto waiting = Clock::instance().sleep(qint64(delay * 1000.0));
     co_await std::move(waiting);
@@ -73,16 +88,15 @@ QCoro::Task<> Autopilot::arm(QGraphicsObject* node, QString tag, double delay) {
 }
 
 QCoro::Task<> Autopilot::shot(QGraphicsObject* node, QString tag) {
-    const QString dir = shot_dir();
-    if (dir.isEmpty() || !has_display() || !view_of(node)) co_return;
+    if (!can_shoot() || !view_of(node)) co_return;
     QPointer<QGraphicsObject> guard(node);
     // Let the next frame be drawn first.
     auto next_frame = Clock::instance().sleep(16);
     co_await std::move(next_frame);
     QGraphicsView* view = guard ? view_of(guard) : nullptr;
-    if (!view) co_return;
-    QDir().mkpath(dir);
-    const QString path = QStringLiteral("%1/%2-%3.png").arg(dir, tag).arg(Clock::instance().now_ms());
-    view->grab().save(path, "PNG");
+    if (!view || !capture()) co_return;
+    QDir().mkpath(shot_dir());
+    const QString path = shot_path(tag);
+    capture()(view, path);
     qInfo().noquote() << QStringLiteral("[shot] %1").arg(path);
 }

@@ -3,12 +3,15 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <functional>
 #include <utility>
 
 class QGraphicsObject;
+class QGraphicsView;
 
 // The command-line flags that drive the client without a person, and screenshots into the
-// --shot directory. Every call reads the command line afresh.
+// --shot directory. Every call reads the command line afresh; the picture itself is taken
+// by the ui layer through the capture it sets at start-up.
 class Autopilot {
 public:
     // "1" for a bare flag, the text after the first "=" for a valued one, "" when absent.
@@ -29,6 +32,13 @@ public:
 
     // False on the "minimal" platform or without a GUI application: nothing is captured.
     [[nodiscard]] static bool has_display();
+
+    // Writes the view's picture, as drawn, as a PNG file at path.
+    using Capture = std::function<void(QGraphicsView* view, const QString& path)>;
+    // Without a capture no screenshot is taken.
+    static void set_capture(Capture capture);
+    // "<--shot>/<tag>-<ms>.png", ms on the monotonic clock since the process started.
+    [[nodiscard]] static QString shot_path(const QString& tag);
 
     // After delay seconds, a screenshot of the view that shows node, if it is still shown.
     static QCoro::Task<> arm(QGraphicsObject* node, QString tag, double delay = 2.0);

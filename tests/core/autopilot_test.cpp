@@ -1,6 +1,7 @@
 // Command-line flags and the server address.
 #include "app_config.h"
 #include "autopilot.h"
+#include "manual_clock.h"
 
 #include <QTest>
 
@@ -106,6 +107,14 @@ private Q_SLOTS:
         if (env.isEmpty()) qputenv("MJ_SERVER", "");
         else qputenv("MJ_SERVER", env.toUtf8());
         QCOMPARE(AppConfig::server_url(), want);
+    }
+
+    void shot_path_names_the_tag_and_the_time() {
+        ManualClock clock;
+        clock.advance(2345);
+        AppConfig::set_args_for_tests(QStringList{"--shot=/tmp/shots"});
+        QCOMPARE(Autopilot::shot_path(QStringLiteral("wallet-card")),
+                 QStringLiteral("/tmp/shots/wallet-card-102345.png"));
     }
 
     void no_shot_without_the_flag_or_a_display() {

@@ -21,6 +21,7 @@
 #include "screen.h"
 #include "screen_host.h"
 #include "session.h"
+#include "shot_capture.h"
 #include "stage.h"
 #include "system_shell.h"
 #include "themes.h"
@@ -59,6 +60,7 @@ inline FrameClock& rig_frames() {
         auto* d = new FrameAnimationDriver(c, qApp);
         d->install();
         Themes::install();
+        ShotCapture::install();
         return c;
     }();
     return *clock;
