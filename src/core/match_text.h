@@ -41,5 +41,4 @@ public:
     static constexpr QRgb GREEN = 0xff3cb371;
     static constexpr QRgb RED = 0xffc8322b;
     static constexpr QRgb IVORY_DIM = 0xffb9c7bf;
-
 };

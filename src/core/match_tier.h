@@ -19,7 +19,8 @@ public:
 
     static const QStringList NAMES;
     // Opaque RGB; the screens make their colours of them.
-    static constexpr std::array<QRgb, 5> COLORS{0xff2fa866, 0xff2f86d8, 0xff8a5ad6, 0xffe0662f, 0xffc9302c};
+    static constexpr std::array<QRgb, 5> COLORS{0xff2fa866, 0xff2f86d8, 0xff8a5ad6, 0xffe0662f,
+                                                0xffc9302c};
     static constexpr int STD_PLAYERS = 4;
     static constexpr int STD_ROUNDS = 4;
     static constexpr int STD_TIMEOUT = 15;  // seconds per action

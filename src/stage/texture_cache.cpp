@@ -93,9 +93,11 @@ QPixmap padded_pixmap(const QString& path, const QSize& px_size) {
 }
 
 QPixmap tinted(const QString& path, const QSize& px_size, const QColor& tint, bool padded) {
-    if (tint == QColor(Qt::white)) return padded ? padded_pixmap(path, px_size) : pixmap(path, px_size);
-    const QString key = (padded ? QStringLiteral("padded|") : QString()) + path + QLatin1Char('|') + size_key(px_size) +
-                        QLatin1Char('|') + QString::number(quint64(tint.rgba64()), 16);
+    if (tint == QColor(Qt::white))
+        return padded ? padded_pixmap(path, px_size) : pixmap(path, px_size);
+    const QString key = (padded ? QStringLiteral("padded|") : QString()) + path + QLatin1Char('|') +
+                        size_key(px_size) + QLatin1Char('|') +
+                        QString::number(quint64(tint.rgba64()), 16);
     if (const QPixmap* hit = tinted_cache().object(key)) return *hit;
     QPixmap pm = padded ? padded_pixmap(path, px_size) : pixmap(path, px_size);
     {

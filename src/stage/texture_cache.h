@@ -18,7 +18,8 @@ namespace TextureCache {
 [[nodiscard]] QPixmap padded_pixmap(const QString& path, const QSize& px_size);
 // pixmap() or padded_pixmap() with red, green and blue multiplied by tint's, alpha
 // kept; made once per path, size and tint. White gives the picture itself.
-[[nodiscard]] QPixmap tinted(const QString& path, const QSize& px_size, const QColor& tint, bool padded = false);
+[[nodiscard]] QPixmap tinted(const QString& path, const QSize& px_size, const QColor& tint,
+                             bool padded = false);
 // The image's own size in pixels; invalid when it does not load.
 [[nodiscard]] QSize natural_size(const QString& path);
 [[nodiscard]] bool loads(const QString& path);
