@@ -10,8 +10,9 @@ std::optional<Stage::Fit> Stage::fit(const QSize& window) {
     f.scene = QSizeF(f.design);
     const qreal aspect = qreal(window.width()) / window.height();
     const qreal design_aspect = qreal(f.design.width()) / f.design.height();
-    if (!f.portrait && aspect > design_aspect) f.scene.setWidth(f.design.height() * aspect);
-    if (f.portrait && aspect < design_aspect) f.scene.setHeight(f.design.width() / aspect);
+    // The design is the least a screen gets: the scene grows to the window's shape, never bars.
+    if (aspect > design_aspect) f.scene.setWidth(f.design.height() * aspect);
+    else if (aspect < design_aspect) f.scene.setHeight(f.design.width() / aspect);
     return f;
 }
 

@@ -8,8 +8,8 @@
 #include <optional>
 
 // The window: one view over one scene. Screens are laid out at a design size that
-// follows the window's shape; its longer side grows to the window's aspect and the
-// view scales the scene to the window (with bars where the window is less elongated).
+// follows the window's shape; the scene is the design size grown wider or taller to the
+// window's aspect, and the view scales it to fill the window exactly.
 class Stage : public QGraphicsView {
     Q_OBJECT
 public:
@@ -18,7 +18,7 @@ public:
 
     struct Fit {
         QSize design;   // BASE_LANDSCAPE or BASE_PORTRAIT
-        QSizeF scene;   // the design size with its longer side grown to the window's aspect
+        QSizeF scene;   // the design size grown in one direction to the window's aspect
         bool portrait;  // taller than wide; a square is landscape
         bool operator==(const Fit&) const = default;
     };

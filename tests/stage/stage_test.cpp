@@ -14,14 +14,16 @@ private Q_SLOTS:
         QTest::newRow("16:9 at design size") << QSize(1280, 720) << QSizeF(1280, 720) << false;
         QTest::newRow("16:9 larger") << QSize(1920, 1080) << QSizeF(1280, 720) << false;
         QTest::newRow("wider: width grows") << QSize(2400, 1000) << QSizeF(1728, 720) << false;
-        QTest::newRow("16:10: kept, bars") << QSize(1280, 800) << QSizeF(1280, 720) << false;
-        QTest::newRow("square is landscape") << QSize(900, 900) << QSizeF(1280, 720) << false;
+        QTest::newRow("16:10: height grows") << QSize(1280, 800) << QSizeF(1280, 800) << false;
+        QTest::newRow("1440x900: height grows") << QSize(1440, 900) << QSizeF(1280, 800) << false;
+        QTest::newRow("1000x720: height grows") << QSize(1000, 720) << QSizeF(1280, 921.6) << false;
+        QTest::newRow("square is landscape, grown tall") << QSize(900, 900) << QSizeF(1280, 1280) << false;
+        QTest::newRow("800x800 square") << QSize(800, 800) << QSizeF(1280, 1280) << false;
         QTest::newRow("phone portrait: height grows") << QSize(390, 844) << QSizeF(480, 480.0 * 844 / 390) << true;
         QTest::newRow("portrait at design size") << QSize(480, 854) << QSizeF(480, 854) << true;
-        QTest::newRow("squat portrait: kept, bars") << QSize(600, 700) << QSizeF(480, 854) << true;
-        QTest::newRow("one pixel taller") << QSize(700, 701) << QSizeF(480, 854) << true;
-        QTest::newRow("800x800 square") << QSize(800, 800) << QSizeF(1280, 720) << false;
-        QTest::newRow("720x1280 phone: a hair less tall, kept") << QSize(720, 1280) << QSizeF(480, 854) << true;
+        QTest::newRow("squat portrait: width grows") << QSize(600, 700) << QSizeF(732, 854) << true;
+        QTest::newRow("one pixel taller") << QSize(700, 701) << QSizeF(854.0 * 700 / 701, 854) << true;
+        QTest::newRow("720x1280 phone: width grows a hair") << QSize(720, 1280) << QSizeF(480.375, 854) << true;
     }
     void fit() {
         QFETCH(QSize, window);
@@ -80,6 +82,9 @@ private Q_SLOTS:
         QTest::newRow("720x1280 is portrait") << QSize(720, 1280) << true;
         QTest::newRow("480x854 is portrait") << QSize(480, 854) << true;
         QTest::newRow("1000x999 is landscape") << QSize(1000, 999) << false;
+        QTest::newRow("1000x720 is landscape") << QSize(1000, 720) << false;
+        QTest::newRow("1280x800 is landscape") << QSize(1280, 800) << false;
+        QTest::newRow("1440x900 is landscape") << QSize(1440, 900) << false;
     }
     void orientation_follows_each_resize() {
         QFETCH(QSize, window);
@@ -100,21 +105,23 @@ private Q_SLOTS:
         const QRect shown = stage.mapFromScene(QRectF(QPointF(), QSizeF(stage.design_size()))).boundingRect();
         QVERIFY2(QRect(QPoint(-1, -1), window + QSize(2, 2)).contains(shown), qPrintable(QStringLiteral("%1,%2 %3x%4")
                      .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
+        // And the scene covers the window edge to edge: no bands.
+        const QRect filled = stage.mapFromScene(stage.sceneRect()).boundingRect();
+        QVERIFY2(filled.contains(QRect(QPoint(1, 1), window - QSize(2, 2))), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                     .arg(filled.x()).arg(filled.y()).arg(filled.width()).arg(filled.height())));
     }
 
-    // Window pixel = offset + scale x design pixel, worked out by hand for each window
-    // (bars centre the scene where the window is less elongated than the design).
+    // Window pixel = offset + scale x design pixel, worked out by hand for each window.
     void click_in_a_scaled_window_reaches_its_control_data() {
         QTest::addColumn<QSize>("window");
         QTest::addColumn<double>("scale");
         QTest::addColumn<QPointF>("offset");
         QTest::newRow("half size") << QSize(640, 360) << 0.5 << QPointF(0, 0);
         QTest::newRow("1.5 times") << QSize(1920, 1080) << 1.5 << QPointF(0, 0);
-        QTest::newRow("bars above and below") << QSize(1280, 800) << 1.0 << QPointF(0, 40);
+        QTest::newRow("16:10: taller scene") << QSize(1280, 800) << 1.0 << QPointF(0, 0);
         QTest::newRow("wider: scene grows") << QSize(2400, 1000) << 1000.0 / 720 << QPointF(0, 0);
         QTest::newRow("phone portrait") << QSize(390, 844) << 390.0 / 480 << QPointF(0, 0);
-        QTest::newRow("squat portrait: bars left and right")
-            << QSize(600, 700) << 700.0 / 854 << QPointF((600 - 480 * 700.0 / 854) / 2, 0);
+        QTest::newRow("squat portrait: wider scene") << QSize(600, 700) << 700.0 / 854 << QPointF(0, 0);
     }
     void click_in_a_scaled_window_reaches_its_control() {
         QFETCH(QSize, window);
