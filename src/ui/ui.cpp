@@ -117,7 +117,7 @@ UI::UI(FrameClock& frames, Stage& stage, ScreenHost& host, Session& session, Eve
         if (self) self->go_back();
     });
 
-    // Before any screen exists, so every screen's own handler already sees the new orientation.
+    // Before any screen exists, so toasts and masks are fitted before a screen's own handler runs.
     connect(&_stage, &Stage::resized, this, &UI::fit_window);
     fit_window();
 
@@ -273,9 +273,9 @@ bool UI::is_phone() const {
     return _shell->is_native_mobile() || (_shell->is_web() && _shell->is_mobile_browser());
 }
 
+bool UI::is_portrait() const { return _stage.is_portrait(); }
+
 void UI::fit_window() {
-    const QSize window = _stage.viewport() ? _stage.viewport()->size() : _stage.size();
-    if (window.width() > 0 && window.height() > 0) _portrait = _stage.is_portrait();
     const qreal w = size().width() > 0 ? size().width() : _stage.root()->size().width();
     _toasts->fit(w);
     _pill->fit(w);
@@ -289,7 +289,7 @@ void UI::landscape_only(bool on) {
     update_rotate_mask();
 }
 
-void UI::update_rotate_mask() { _rotate->setVisible(_landscape_only && _portrait); }
+void UI::update_rotate_mask() { _rotate->setVisible(_landscape_only && is_portrait()); }
 
 void UI::on_frame(double dt) {
     _reconnect->refresh(_session, Clock::instance().now_ms());

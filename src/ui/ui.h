@@ -77,8 +77,9 @@ public:
 
     // A native phone, or the web build in a phone's browser; no size test.
     [[nodiscard]] bool is_phone() const;
-    // The window is taller than wide (a square is landscape).
-    [[nodiscard]] bool is_portrait() const { return _portrait; }
+    // The window is taller than wide (a square is landscape). Read from the stage's fit, which
+    // is updated before the root is resized, so every handler of a resize sees the new value.
+    [[nodiscard]] bool is_portrait() const;
     // The table and the replay say so while they are shown.
     void landscape_only(bool on);
     [[nodiscard]] bool is_landscape_only() const { return _landscape_only; }
@@ -169,7 +170,6 @@ private:
     int _req_count = 0;
     int _loading_token = 0;
     bool _button_held = false;  // button_busy is on
-    bool _portrait = false;
     bool _landscape_only = false;
     qint64 _last_back_ms = -100000;
     std::vector<std::shared_ptr<Pending>> _confirm_waiting;

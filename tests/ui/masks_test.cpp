@@ -210,10 +210,18 @@ private Q_SLOTS:
         // A screen's own resize handler already sees the new orientation.
         std::optional<bool> seen;
         QObject::connect(rig.stage.get(), &Stage::resized, [&] { seen = rig.ui->is_portrait(); });
+        // So does a control of the screen whose geometry follows the root, which is resized
+        // before the stage announces the change.
+        auto* control = new Control(rig.stage->root());
+        control->set_fill_parent(true);
+        std::optional<bool> seen_by_geometry;
+        QObject::connect(control, &QGraphicsWidget::geometryChanged, control,
+                         [&] { seen_by_geometry = rig.ui->is_portrait(); });
         rig.stage->resize(window);
         QCoreApplication::processEvents();
         QCOMPARE(rig.ui->is_portrait(), portrait);
         QCOMPARE(seen, std::optional<bool>(portrait));
+        QCOMPARE(seen_by_geometry, std::optional<bool>(portrait));
         QCOMPARE(rig.stage->design_size(), design);
         // A minimised window changes nothing.
         rig.stage->resize(0, 0);
