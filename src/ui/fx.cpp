@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QSequentialAnimationGroup>
 #include <QPropertyAnimation>
+#include <QVariantAnimation>
 
 #include <optional>
 
@@ -20,7 +21,11 @@ public:
     QPointer<QAbstractAnimation> fx_pos;
     QPointer<QAbstractAnimation> _fx_shake;
     std::optional<qreal> fx_base_y;
-    qreal shake_x0 = 0;  // the x a running shake returns to
+    qreal lift_y = 0;       // where the hover lift last put the control
+    qreal lift_offset = 0;  // where the hover lift is heading, from the base
+    double lift_time = 0;   // over how long
+    bool lifting = false;   // the hover lift is moving the control right now
+    qreal shake_x0 = 0;     // the x a running shake returns to
     bool held = false;
 };
 
@@ -52,12 +57,40 @@ void scale_to(Button* b, double to) {
     a->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void lift_to(Control* c, qreal y, double seconds) {
+void set_lift_y(Control* c, FxState* s, qreal y) {
+    s->lifting = true;
+    s->lift_y = y;
+    c->setY(y);
+    s->lifting = false;
+}
+
+// Tweens y to the base plus offset; the base must have been taken.
+void lift_to(Control* c, qreal offset, double seconds) {
     FxState* s = state_of(c);
     stop(s->fx_pos);
-    auto* a = tween(c, "y", y, seconds, QEasingCurve::OutCubic);
+    s->lift_offset = offset;
+    s->lift_time = seconds;
+    auto* a = new QVariantAnimation(c);
+    a->setStartValue(c->y());
+    a->setEndValue(*s->fx_base_y + offset);
+    a->setDuration(int(seconds * 1000 + 0.5));
+    a->setEasingCurve(QEasingCurve::OutCubic);
+    QObject::connect(a, &QVariantAnimation::valueChanged, c, [c, s](const QVariant& v) { set_lift_y(c, s, v.toReal()); });
     s->fx_pos = a;
     a->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+// The layout placed the control: that is its base from now on, and the lift keeps its height
+// above it (and its way, if it was under way).
+void follow_layout(Control* c) {
+    FxState* s = state_of(c);
+    if (s->lifting || !s->fx_base_y || c->y() == s->lift_y) return;
+    const qreal offset = s->lift_y - *s->fx_base_y;
+    const bool moving = s->fx_pos && s->fx_pos->state() == QAbstractAnimation::Running;
+    stop(s->fx_pos);
+    s->fx_base_y = c->y();
+    set_lift_y(c, s, *s->fx_base_y + offset);
+    if (moving) lift_to(c, s->lift_offset, s->lift_time);
 }
 
 }  // namespace
@@ -99,14 +132,18 @@ void Fx::hover_lift(Control* control, double px) {
     QObject::connect(control, &Control::mouse_entered, control, [c, px] {
         FxState* s = state_of(c);
         stop(s->fx_pos);
-        if (!s->fx_base_y) s->fx_base_y = c->y();
-        lift_to(c, *s->fx_base_y - px, 0.12);
+        if (!s->fx_base_y) {
+            s->fx_base_y = c->y();
+            s->lift_y = c->y();
+        }
+        lift_to(c, -px, 0.12);
     });
     QObject::connect(control, &Control::mouse_exited, control, [c] {
         FxState* s = state_of(c);
         stop(s->fx_pos);
-        lift_to(c, s->fx_base_y.value_or(c->y()), 0.15);
+        if (s->fx_base_y) lift_to(c, 0, 0.15);
     });
+    QObject::connect(control, &QGraphicsWidget::geometryChanged, control, [c] { follow_layout(c); });
 }
 
 void Fx::fade_in(QGraphicsObject* control, double dur) {

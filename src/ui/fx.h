@@ -19,7 +19,8 @@ public:
     static void press(Button* button);
     // One sideways shake through +px, -px, +0.6px, -0.6px and back, 0.05 s a leg.
     static void shake(QGraphicsObject* control, double px = 8.0);
-    // Lifts the control by px while the pointer is over it.
+    // Lifts the control by px while the pointer is over it. Where its layout places it is
+    // its base, so a card moved to another row lifts from there.
     static void hover_lift(Control* control, double px = 4.0);
     // From transparent to opaque over dur seconds.
     static void fade_in(QGraphicsObject* control, double dur = 0.15);

@@ -43,6 +43,10 @@ void click(SceneRig& rig, QGraphicsWidget* w, QPointF at_local = {-1, -1}) {
     QTest::mouseClick(rig.stage->viewport(), Qt::LeftButton, {}, rig.stage->mapFromScene(w->mapToScene(local)));
 }
 
+// The pointer moved over a spot of the window, as a hover of the person's mouse.
+void point_at(SceneRig& rig, QPoint at) { QTest::mouseMove(rig.stage->viewport(), at); }
+void point_at(SceneRig& rig, QGraphicsWidget* w) { point_at(rig, rig.stage->mapFromScene(w->mapToScene(w->rect().center()))); }
+
 }  // namespace
 
 class HallSceneTest : public QObject {
@@ -125,6 +129,31 @@ private Q_SLOTS:
         // Everything stays on the screen's width.
         for (QGraphicsWidget* c : all) QVERIFY(c->mapRectToScene(c->rect()).right() <= _rig->stage->sceneRect().right());
         shoot(QStringLiteral("hall_%1x%2").arg(window.width()).arg(window.height()));
+    }
+
+    // A card hovered before the window changed lifts from where the layout put it since.
+    void hover_lift_follows_the_layout() {
+        HallScene* hall = open(QSize(1280, 720));
+        QVERIFY(hall && listed(hall));
+        _rig->settle(5);
+        GameCard* third = cards(hall).value(2);
+        QVERIFY(third);
+        const QPoint away(4, _rig->stage->viewport()->height() - 4);
+        point_at(*_rig, third);
+        _rig->settle(20);
+        point_at(*_rig, away);
+        _rig->settle(20);
+
+        _rig->stage->resize(1000, 720);
+        _rig->settle(5);
+        const QPointF placed = third->pos();
+        QVERIFY(placed.y() > cards(hall).first()->y());  // on the second row now
+        point_at(*_rig, third);
+        _rig->settle(20);
+        QCOMPARE(third->pos(), placed - QPointF(0, 4));
+        point_at(*_rig, away);
+        _rig->settle(20);
+        QCOMPARE(third->pos(), placed);
     }
 
     void profile_fills_the_header() {

@@ -107,6 +107,31 @@ private Q_SLOTS:
         QCOMPARE(c.y(), 196.0);
     }
 
+    // A control moved by someone else (its layout) takes the new place as its base, also
+    // while it is lifted or on its way up.
+    void hover_lift_follows_a_move_data() {
+        QTest::addColumn<double>("moved_after");
+        QTest::newRow("while lifted") << 0.2;
+        QTest::newRow("on its way up") << 0.05;
+    }
+    void hover_lift_follows_a_move() {
+        QFETCH(double, moved_after);
+        Control c;
+        c.setY(200);
+        Fx::hover_lift(&c);
+        Q_EMIT c.mouse_entered();
+        step(moved_after);
+        c.setY(300);
+        step(0.2);
+        QCOMPARE(c.y(), 296.0);
+        Q_EMIT c.mouse_exited();
+        step(0.2);
+        QCOMPARE(c.y(), 300.0);
+        Q_EMIT c.mouse_entered();
+        step(0.2);
+        QCOMPARE(c.y(), 296.0);
+    }
+
     void leaving_before_any_lift_settles_where_it_is() {
         Control c;
         c.setY(30);
