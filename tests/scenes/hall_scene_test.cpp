@@ -118,9 +118,13 @@ private Q_SLOTS:
         }
         QVERIFY(all[columns]->y() > all[0]->y());
         const bool portrait = columns == 1;
+        // The ComingSoon card takes the game cards' width: the grid's in portrait, else the
+        // game card's own.
+        const qreal own = all[0]->effectiveSizeHint(Qt::MinimumSize).width();
+        QVERIFY(own >= GameCard::MIN_SIZE.width());
         for (QGraphicsWidget* c : all) {
-            if (portrait) QCOMPARE(c->size().width(), hall->games()->size().width());
-            else QCOMPARE(c->size().width(), c->minimumWidth());
+            QCOMPARE(c->size().width(), portrait ? hall->games()->size().width() : own);
+            QVERIFY(c->size().height() >= ComingSoonCard::MIN_SIZE.height());
         }
         auto* nick = _rig->find<NickLabel>("Nick");
         QCOMPARE(nick->clips(), portrait);
@@ -251,14 +255,19 @@ private Q_SLOTS:
     void failed_list_data() {
         QTest::addColumn<bool>("withhold");
         QTest::addColumn<QString>("tip");
-        QTest::newRow("no answer") << true << QStringLiteral("拉游戏列表失败（网络超时或断线）");
-        QTest::newRow("refused") << false << QStringLiteral("拉游戏列表失败：服务器开小差了，请稍后再试");
+        QTest::addColumn<QSize>("window");
+        const QString refused = QStringLiteral("拉游戏列表失败：服务器开小差了，请稍后再试");
+        QTest::newRow("no answer") << true << QStringLiteral("拉游戏列表失败（网络超时或断线）") << QSize(1280, 720);
+        QTest::newRow("refused") << false << refused << QSize(1280, 720);
+        QTest::newRow("refused, 1000x720") << false << refused << QSize(1000, 720);
+        QTest::newRow("refused, portrait") << false << refused << QSize(720, 1280);
     }
     void failed_list() {
         QFETCH(bool, withhold);
         QFETCH(QString, tip);
+        QFETCH(QSize, window);
         QTemporaryDir shots;
-        _rig = std::make_unique<SceneRig>(QStringList{QStringLiteral("--shot=") + shots.path()});
+        _rig = std::make_unique<SceneRig>(QStringList{QStringLiteral("--shot=") + shots.path()}, window);
         QVERIFY(_rig->sign_in("hall_user"));
         if (withhold) _rig->server->withhold_next(Cmd::GAME_LIST_RESP);
         else _rig->server->script_ret(Cmd::GAME_LIST_RESP, SYSTEM_ERROR);
@@ -267,7 +276,21 @@ private Q_SLOTS:
         QVERIFY(_rig->pump([&] { return !_rig->find<Label>("Tip")->text().isEmpty(); }, 20000));
         QCOMPARE(_rig->find<Label>("Tip")->text(), tip);
         QVERIFY(_rig->find("Retry")->isVisible());
-        shoot(QStringLiteral("hall_list_failed"));
+        _rig->settle(3);
+        // The text and the button stand where the cards would: right under the (empty) grid,
+        // just below the header, on the grid's middle.
+        const auto scene_rect = [](QGraphicsWidget* w) { return w->mapRectToScene(w->rect()); };
+        const QRectF grid = scene_rect(hall->games());
+        const QRectF top = scene_rect(_rig->find("Top"));
+        const QRectF text = scene_rect(_rig->find("Tip"));
+        const QRectF retry = scene_rect(_rig->find("Retry"));
+        QVERIFY(grid.top() >= top.bottom() && grid.top() - top.bottom() < 40);
+        QVERIFY(text.top() >= grid.bottom() && text.top() - grid.bottom() < 40);
+        QVERIFY(retry.top() >= text.bottom() && retry.top() - text.bottom() < 40);
+        QCOMPARE(text.center().x(), grid.center().x());
+        QCOMPARE(retry.center().x(), grid.center().x());
+        QCOMPARE(grid.center().x(), _rig->stage->sceneRect().center().x());
+        shoot(QStringLiteral("hall_list_failed_%1x%2").arg(window.width()).arg(window.height()));
         // The hall's own picture is taken after a failed list too.
         QVERIFY(_rig->pump([&] { return !QDir(shots.path()).entryList({QStringLiteral("hall-*.png")}).isEmpty(); }));
 

@@ -44,11 +44,14 @@ void CardGrid::relayout() {
     _grid->setContentsMargins(0, 0, 0, 0);
     _grid->setSpacing(SPACING);
     setLayout(_grid);
+    // Unless they share the grid's width, the cards keep one width, the widest card's own (least)
+    // one: a card that asks for less (the ComingSoon card) lines up with the game cards.
+    qreal own = 0;
+    for (QGraphicsWidget* card : std::as_const(_cards)) own = std::max(own, card->effectiveSizeHint(Qt::MinimumSize).width());
     for (qsizetype i = 0; i < _cards.size(); ++i) {
         QGraphicsWidget* card = _cards[i];
         card->setSizePolicy(_fill ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Expanding);
-        // Kept at its own (least) width unless the cards share the grid's width.
-        card->setPreferredWidth(_fill ? QWIDGETSIZE_MAX : card->effectiveSizeHint(Qt::MinimumSize).width());
+        card->setPreferredWidth(_fill ? QWIDGETSIZE_MAX : own);
         _grid->addItem(card, int(i / _columns), int(i % _columns));
     }
     if (_fill)

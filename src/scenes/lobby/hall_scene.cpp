@@ -107,25 +107,28 @@ void HallScene::build() {
     _top->add(_balance, 0, Qt::AlignVCenter);
     _box->add(_top, 0, Qt::Alignment());
 
-    // The games, scrolling when they do not fit; the failure text and retry under them.
+    // The games, scrolling when they do not fit; the failure text and retry right under them,
+    // so that with no cards they stand where the cards would.
     _scroll = named(new ScrollBox, QStringLiteral("GamesScroll"));
     _scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    BoxContainer* content = _scroll->content();
+    content->set_margins(0, 6, 0, 12);
+    content->set_spacing(16);
     _games = new CardGrid;
-    _scroll->content()->add(_games, 0, Qt::AlignHCenter | Qt::AlignTop);
-    _scroll->content()->set_margins(0, 6, 0, 12);
-    Nodes::keep_width(_scroll->content()->box_layout());
-    _box->add(_scroll, 1, Qt::Alignment());
+    content->add(_games, 0, Qt::AlignHCenter | Qt::AlignTop);
     _tip = named(new Label, QStringLiteral("Tip"));
     UIStyle::font(_tip, Palette::FONT_BOLD, 18);
     UIStyle::font_color(_tip, Qt::white);
     soft_shadow(_tip);
-    _box->add(_tip, 0, Qt::AlignHCenter);
+    content->add(_tip, 0, Qt::AlignHCenter);
     _retry = named(new Button(QStringLiteral("重  试")), QStringLiteral("Retry"));
     _retry->set_variant(QStringLiteral("PrimaryButton"));
     _retry->set_focusable(false);
     _retry->setMinimumSize(140, 46);
     _retry->hide();
-    _box->add(_retry, 0, Qt::AlignHCenter);
+    content->add(_retry, 0, Qt::AlignHCenter);
+    Nodes::keep_width(content->box_layout());
+    _box->add(_scroll, 1, Qt::Alignment());
 }
 
 void HallScene::start() {
