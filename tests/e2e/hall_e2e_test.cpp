@@ -60,10 +60,14 @@ private:
     QProcess _proc;
 };
 
-// A picture of the expected size that is not one flat colour.
+// A picture of the expected size that is not one flat colour and has no black band at its edges.
 bool looks_drawn(const QString& path, QSize size) {
     const QImage img(path);
     if (img.size() != size) return false;
+    const int r = img.width() - 1, b = img.height() - 1;
+    for (const QPoint p : {QPoint(0, 0), QPoint(r, 0), QPoint(0, b), QPoint(r, b), QPoint(r / 2, 0), QPoint(r / 2, b),
+                           QPoint(0, b / 2), QPoint(r, b / 2)})
+        if (img.pixelColor(p) == QColor(Qt::black)) return false;
     QSet<QRgb> colours;
     for (int y = 0; y < img.height(); y += 17)
         for (int x = 0; x < img.width(); x += 13) colours.insert(img.pixel(x, y));
@@ -79,6 +83,21 @@ class HallE2eTest : public QObject {
     std::unique_ptr<QTemporaryDir> _data;
     const QString _shots = QStringLiteral(SHOT_DIR "/e2e");
 
+    static void windows() {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("landscape") << QSize(1280, 720);
+        QTest::newRow("16:10") << QSize(1280, 800);
+        QTest::newRow("1000x720") << QSize(1000, 720);
+        QTest::newRow("portrait") << QSize(480, 854);
+        QTest::newRow("720x1280") << QSize(720, 1280);
+    }
+    // The picture under a name by screen and window size, for people to look at.
+    void keep_as(const QString& shot, const QString& screen, QSize window) const {
+        const QString path = _shots + QStringLiteral("/%1_%2x%3.png").arg(screen).arg(window.width()).arg(window.height());
+        QFile::remove(path);
+        QVERIFY(QFile::copy(shot, path));
+    }
+
 private Q_SLOTS:
     void init() {
         _server = std::make_unique<DevServerProcess>(QStringLiteral(DEVSERVER));
@@ -91,20 +110,20 @@ private Q_SLOTS:
         _data.reset();
     }
 
+    void login_screen_waits_data() { windows(); }
     // Without --auto-login the program waits on the login screen and sends nothing.
     void login_screen_waits() {
-        Client client(_data->path(), {"--server=" + _server->url, "--shot=" + _shots});
+        QFETCH(QSize, window);
+        Client client(_data->path(), {"--server=" + _server->url, "--shot=" + _shots,
+                                      QStringLiteral("--window=%1x%2").arg(window.width()).arg(window.height())});
         const QString boot = client.shot(QStringLiteral("boot"));
         QVERIFY2(!boot.isEmpty(), qPrintable(client.lines.join('\n')));
-        QVERIFY(looks_drawn(boot, QSize(1280, 720)));
+        QVERIFY(looks_drawn(boot, window));
         QCOMPARE(_server->received(), QStringList());
+        keep_as(boot, QStringLiteral("boot"), window);
     }
 
-    void auto_login_registers_then_signs_in_data() {
-        QTest::addColumn<QSize>("window");
-        QTest::newRow("landscape") << QSize(1280, 720);
-        QTest::newRow("portrait") << QSize(480, 854);
-    }
+    void auto_login_registers_then_signs_in_data() { windows(); }
     void auto_login_registers_then_signs_in() {
         QFETCH(QSize, window);
         const QStringList args{"--server=" + _server->url, "--auto-login", "--account=e2e_hall", "--password=secret12",
@@ -117,8 +136,7 @@ private Q_SLOTS:
             const QString hall = first.shot(QStringLiteral("hall"));
             QVERIFY2(!hall.isEmpty(), qPrintable(first.lines.join('\n')));
             QVERIFY(looks_drawn(hall, window));
-            QFile::remove(_shots + QStringLiteral("/hall_%1x%2.png").arg(window.width()).arg(window.height()));
-            QFile::copy(hall, _shots + QStringLiteral("/hall_%1x%2.png").arg(window.width()).arg(window.height()));
+            keep_as(hall, QStringLiteral("hall"), window);
         }
         // A new account: the refused sign-in is followed by its registration.
         const QStringList first_run = _server->received();

@@ -101,6 +101,39 @@ private Q_SLOTS:
         QVERIFY(_rig->stage->grab().save(QStringLiteral(SHOT_DIR "/boot_register_portrait.png")));
     }
 
+    // Whatever the window's shape, the form stands in the middle of a screen that fills it.
+    void login_fits_the_window_data() {
+        QTest::addColumn<QSize>("window");
+        for (const QSize w : {QSize(1280, 720), QSize(1280, 800), QSize(1000, 720), QSize(1440, 900), QSize(720, 1280)})
+            QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(w.width()).arg(w.height()))) << w;
+    }
+    void login_fits_the_window() {
+        QFETCH(QSize, window);
+        _rig = std::make_unique<SceneRig>(QStringList{}, window);
+        _rig->show(BootScene::PATH);
+        _rig->settle(15);  // the fade-in
+        const QRectF screen = _rig->stage->sceneRect();
+        const auto scene_rect = [this](const char* name) {
+            QGraphicsWidget* w = _rig->find(QString::fromLatin1(name));
+            return w->mapRectToScene(w->rect());
+        };
+        QCOMPARE(scene_rect("Card").center().x(), screen.center().x());
+        QCOMPARE(scene_rect("Title").center().x(), screen.center().x());
+        // Title, subtitle and card one under the other, the block centred top to bottom (within
+        // the column's spacing of 14).
+        QVERIFY(scene_rect("Title").bottom() <= scene_rect("Sub").top());
+        QVERIFY(scene_rect("Sub").bottom() <= scene_rect("Card").top());
+        const qreal above = scene_rect("Title").top(), below = screen.bottom() - scene_rect("Card").bottom();
+        QVERIFY2(std::abs(above - below) <= 15, qPrintable(QStringLiteral("%1 above, %2 below").arg(above).arg(below)));
+        for (const char* name : {"Title", "Sub", "Card", "StatusText"})
+            QVERIFY2(screen.contains(scene_rect(name)), name);
+        const QImage shot = _rig->stage->grab().toImage();
+        QCOMPARE(shot.size(), window);
+        QVERIFY(!has_black_band(shot));
+        QVERIFY(QDir().mkpath(QStringLiteral(SHOT_DIR)));
+        QVERIFY(shot.save(QStringLiteral(SHOT_DIR "/boot_login_%1x%2.png").arg(window.width()).arg(window.height())));
+    }
+
     void bad_input_makes_no_connection_data() {
         QTest::addColumn<bool>("reg");
         QTest::addColumn<QString>("account");

@@ -85,8 +85,10 @@ class HallSceneTest : public QObject {
     }
     void shoot(const QString& name) {
         _rig->settle(20);
+        const QImage shot = _rig->stage->grab().toImage();
+        QVERIFY(!has_black_band(shot));
         QVERIFY(QDir().mkpath(QStringLiteral(SHOT_DIR)));
-        QVERIFY(_rig->stage->grab().save(QStringLiteral(SHOT_DIR "/%1.png").arg(name)));
+        QVERIFY(shot.save(QStringLiteral(SHOT_DIR "/%1.png").arg(name)));
     }
 
 private Q_SLOTS:
@@ -97,8 +99,11 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("window");
         QTest::addColumn<int>("columns");
         QTest::newRow("1280x720") << QSize(1280, 720) << 3;
+        QTest::newRow("1280x800") << QSize(1280, 800) << 3;
+        QTest::newRow("1440x900") << QSize(1440, 900) << 3;
         QTest::newRow("1000x720") << QSize(1000, 720) << 2;
         QTest::newRow("portrait") << QSize(480, 854) << 1;
+        QTest::newRow("720x1280") << QSize(720, 1280) << 1;
     }
     void columns_by_window() {
         QFETCH(QSize, window);
@@ -130,8 +135,15 @@ private Q_SLOTS:
         QCOMPARE(nick->clips(), portrait);
         QCOMPARE(nick->theme_font().pixelSize(), portrait ? 18 : 22);
         QCOMPARE(_rig->find("TopSpring")->isVisible(), !portrait);
-        // Everything stays on the screen's width.
-        for (QGraphicsWidget* c : all) QVERIFY(c->mapRectToScene(c->rect()).right() <= _rig->stage->sceneRect().right());
+        // Everything stays on the screen's width; the header keeps to its edges, the grid to
+        // its middle.
+        const QRectF screen = _rig->stage->sceneRect();
+        QCOMPARE(hall->mapRectToScene(hall->rect()), screen);
+        for (QGraphicsWidget* c : all) QVERIFY(c->mapRectToScene(c->rect()).right() <= screen.right());
+        const auto scene_rect = [](QGraphicsWidget* w) { return w->mapRectToScene(w->rect()); };
+        QVERIFY(scene_rect(_rig->find("Avatar")).left() - screen.left() < 40);
+        QVERIFY(screen.right() - scene_rect(_rig->find("BalanceBtn")).right() < 40);
+        QCOMPARE(scene_rect(hall->games()).center().x(), screen.center().x());
         shoot(QStringLiteral("hall_%1x%2").arg(window.width()).arg(window.height()));
     }
 

@@ -32,6 +32,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -64,6 +65,15 @@ inline FrameClock& rig_frames() {
         return c;
     }();
     return *clock;
+}
+
+// A picture of the window with black at an edge shows a band where the scene does not reach.
+[[nodiscard]] inline bool has_black_band(const QImage& shot) {
+    const int r = shot.width() - 1, b = shot.height() - 1;
+    for (const QPoint p : {QPoint(0, 0), QPoint(r, 0), QPoint(0, b), QPoint(r, b), QPoint(r / 2, 0), QPoint(r / 2, b),
+                           QPoint(0, b / 2), QPoint(r, b / 2)})
+        if (shot.pixelColor(p) == QColor(Qt::black)) return true;
+    return false;
 }
 
 struct SceneRig {

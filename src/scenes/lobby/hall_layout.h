@@ -17,7 +17,6 @@ public:
         bool operator==(const Shape&) const = default;
     };
 
-    // aspect: the visible area's width over its height (of the window, not the design size,
-    // which keeps its aspect in a narrower window).
+    // aspect: the visible area's width over its height (the window's, which the scene shares).
     [[nodiscard]] static Shape of(bool portrait, double aspect);
 };
