@@ -82,7 +82,6 @@ BootScene::BootScene(QGraphicsItem* parent) : Screen(parent) {
 BootScene::~BootScene() = default;
 
 void BootScene::build() {
-    // 1. Fade in.
     Fx::fade_in(this);
     new HallBackdrop(this);
 
@@ -92,7 +91,7 @@ void BootScene::build() {
     column->set_spacing(14);
     column->add_stretch(1);
 
-    // 2. Brand title and subtitle.
+    // Brand title and subtitle.
     _title = named(new Label(BRAND), QStringLiteral("Title"));
     UIStyle::font(_title, Palette::FONT_TITLE, 72);
     UIStyle::font_color(_title, Qt::white);
@@ -145,32 +144,31 @@ void BootScene::build() {
     column->add(_card, 0, Qt::AlignHCenter);
     column->add_stretch(1);
 
-    // 3. Buttons, with the press feedback on the two that act.
+    // Buttons, with the press feedback on the two that act.
     connect(_login_btn, &Button::clicked, this, &BootScene::submit);
     connect(_guest_btn, &Button::clicked, this, &BootScene::start_guest);
     connect(_switch_btn, &Button::clicked, this, &BootScene::toggle_mode);
     Fx::press(_login_btn);
     Fx::press(_guest_btn);
 
-    // 4. Enter in a field.
+    // Enter in a field.
     for (int f = LoginForm::ACCOUNT; f <= LoginForm::NICK; ++f)
         connect(_fields[f], &LineEdit::submitted, this, [this, f] { on_enter(f); });
 
-    // 5. The account: --account's value, else the last one stored.
+    // The account: --account's value, else the last one stored.
     const std::optional<QString> flag = account_flag();
     _fields[LoginForm::ACCOUNT]->set_text(flag && !flag->isEmpty()
                                               ? *flag
                                               : UserFiles::setting(ACCOUNT_KEY, QString()).toString());
 
-    // 6. The connection line follows the connection.
+    // The connection line follows the connection.
     Net& net = Net::instance();
     connect(&net, &Net::state_changed, this, &BootScene::on_net_state);
 
-    // 7. --auto-login connects at once.
+    // --auto-login connects at once.
     if (auto_login_flag() && net.state() == Net::DISCONNECTED) net.connect_to(AppConfig::server_url());
     on_net_state(net.state());
 
-    // 8. Screenshot.
     Autopilot::arm(this, QStringLiteral("boot"), 1.5);
 
     connect(this, &QGraphicsWidget::geometryChanged, this, &BootScene::layout_for_window);

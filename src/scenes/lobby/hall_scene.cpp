@@ -132,21 +132,18 @@ void HallScene::build() {
 }
 
 void HallScene::start() {
-    // 1. The screens of the main road load while the hall is shown.
+    // The screens of the main road load while the hall is shown.
     QPointer<HallScene> self(this);
     Clock::instance().defer([self] {
         if (self && self->is_shown()) SceneFade::warm_up(UI::instance().host());
     });
-    // 2. Fade in.
     Fx::fade_in(this);
-    // 4. Margins clear of the display's unsafe edges.
+    // Margins clear of the display's unsafe edges.
     SafeArea::apply(_margin);
-    // 5. Notices.
     EventBus& bus = EventBus::instance();
     connect(&bus, &EventBus::room_updated, this, [this] { enter_table_if_in_room(); });
     connect(&bus, &EventBus::wallet_changed, this, &HallScene::refresh_balance);
     connect(&bus, &EventBus::resumed, this, [this] { request_profile(); });
-    // 6. Buttons.
     connect(_retry, &Button::clicked, this, [this] {
         _tip->set_text(QString());
         _retry->hide();
@@ -154,20 +151,18 @@ void HallScene::start() {
     });
     Fx::press(_retry);
     Fx::press(_balance);
-    // 8. The guest tip, once per process.
+    // The guest tip, once per process.
     Session& session = Session::instance();
     if (session.is_guest() && !session.cache.guest_tip_shown()) {
         session.cache.mark_guest_tip_shown();
         UI::instance().toast(QStringLiteral("游客号只记在这台设备上，到「设置」里设置账号密码，换设备也能登录"),
                              QStringLiteral("info"));
     }
-    // 9. Avatar and layout.
     _avatar->add_style_override(QStringLiteral("panel"), avatar_box(false));
     apply_layout();
-    // 10. What is known already.
+    // What is known already.
     draw_profile();
     if (session.cache.has(SessionCache::GAME_LIST_CACHE)) draw_list(session.cache.game_list_cache());
-    // 11-15.
     run_start();
 }
 
