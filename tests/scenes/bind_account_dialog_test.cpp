@@ -22,8 +22,8 @@ using namespace mahjong;
 namespace {
 
 void click(SceneRig& rig, QGraphicsWidget* w) {
-    QTest::mouseClick(rig.stage->viewport(), Qt::LeftButton, {},
-                      rig.stage->mapFromScene(w->mapToScene(w->rect().center())));
+    QTest::mouseClick(rig.stage().viewport(), Qt::LeftButton, {},
+                      rig.stage().mapFromScene(w->mapToScene(w->rect().center())));
 }
 
 LineEdit* field_of(QGraphicsItem* root, const char* name) { return Nodes::find<LineEdit>(root, QString::fromLatin1(name)); }
@@ -84,20 +84,20 @@ private Q_SLOTS:
     void guest_binds_and_signs_in_again() {
         HallScene* hall = guest_on_hall();
         QVERIFY(hall);
-        QVERIFY(_rig->session->is_guest());
-        const QString guest = _rig->session->account;
-        const quint64 id = _rig->session->user_id;
+        QVERIFY(_rig->session().is_guest());
+        const QString guest = _rig->session().account;
+        const quint64 id = _rig->session().user_id;
 
         QPointer<BindAccountDialog> dialog = hall->open_bind_dialog();
         _rig->settle(5);
         // The account field takes the focus at the end of the frame.
         QVERIFY(field_of(dialog, "Account")->editor()->hasFocus() ||
-                _rig->stage->scene()->focusItem() &&
-                    field_of(dialog, "Account")->isAncestorOf(_rig->stage->scene()->focusItem()));
+                _rig->stage().scene()->focusItem() &&
+                    field_of(dialog, "Account")->isAncestorOf(_rig->stage().scene()->focusItem()));
         QVERIFY(QDir().mkpath(QStringLiteral(SHOT_DIR)));
         // The guest tip would lie over the title in the picture.
         UI::instance().toast_stack()->hide();
-        QVERIFY(_rig->stage->grab().save(QStringLiteral(SHOT_DIR "/bind_dialog.png")));
+        QVERIFY(_rig->stage().grab().save(QStringLiteral(SHOT_DIR "/bind_dialog.png")));
         UI::instance().toast_stack()->show();
         fill(dialog, " lucky_7 ", "secret12", "secret12");
         QSignalSpy bound(dialog.data(), &BindAccountDialog::bound);
@@ -105,22 +105,22 @@ private Q_SLOTS:
         QVERIFY(_rig->pump([&] { return dialog.isNull(); }));
         QCOMPARE(bound.count(), 1);
         QVERIFY(_rig->has_toast(QStringLiteral("已设置账号 lucky_7，以后用它和密码登录"), "ok"));
-        QCOMPARE(_rig->session->account, QStringLiteral("lucky_7"));
-        QVERIFY(!_rig->session->is_guest());
+        QCOMPARE(_rig->session().account, QStringLiteral("lucky_7"));
+        QVERIFY(!_rig->session().is_guest());
         QVERIFY(!GuestStore::exists());
         QCOMPARE(UserFiles::setting(BootScene::ACCOUNT_KEY).toString(), QStringLiteral("lucky_7"));
         QVERIFY(!_rig->server->accounts().by_account(guest.toStdString()));
 
         bool done = false;
-        auto out = finish(_rig->session->logout(), &done);
+        auto out = finish(_rig->session().logout(), &done);
         QVERIFY(_rig->pump([&] { return done && _rig->current<BootScene>() != nullptr; }));
         _rig->settle(5);
-        QCOMPARE(field_of(_rig->host->current(), "Account")->text(), QStringLiteral("lucky_7"));
-        field_of(_rig->host->current(), "Password")->set_text("secret12");
+        QCOMPARE(field_of(_rig->host().current(), "Account")->text(), QStringLiteral("lucky_7"));
+        field_of(_rig->host().current(), "Password")->set_text("secret12");
         click(*_rig, _rig->find("LoginButton"));
         QVERIFY(_rig->pump([&] { return _rig->current<HallScene>() != nullptr; }));
-        QCOMPARE(_rig->session->user_id, id);  // the same identity, balance and records
-        QCOMPARE(_rig->session->account, QStringLiteral("lucky_7"));
+        QCOMPARE(_rig->session().user_id, id);  // the same identity, balance and records
+        QCOMPARE(_rig->session().account, QStringLiteral("lucky_7"));
     }
 
     void refusals_keep_the_dialog_data() {
@@ -151,7 +151,7 @@ private Q_SLOTS:
         QVERIFY(!dialog.isNull());
         QVERIFY(!dialog->busy());
         QCOMPARE(field_of(dialog, "Account")->text(), QStringLiteral("taken_1"));
-        QVERIFY(!_rig->ui->input_blocked());
+        QVERIFY(!_rig->ui().input_blocked());
         // Only a guest's binding reaches the server.
         QCOMPARE(_rig->frames_in("BindAccountReq"), guest ? 1 : 0);
     }
@@ -167,7 +167,7 @@ private Q_SLOTS:
         _rig->settle(10);
         QCOMPARE(_rig->frames_in("BindAccountReq"), 0);
         QVERIFY(field_of(dialog, "Again")->editor()->hasFocus() ||
-                field_of(dialog, "Again")->isAncestorOf(_rig->stage->scene()->focusItem()));
+                field_of(dialog, "Again")->isAncestorOf(_rig->stage().scene()->focusItem()));
         Q_EMIT field_of(dialog, "Again")->editor()->returnPressed();
         QVERIFY(_rig->pump([&] { return dialog.isNull(); }));
         QCOMPARE(_rig->frames_in("BindAccountReq"), 1);
@@ -178,7 +178,7 @@ private Q_SLOTS:
         QVERIFY(hall);
         QPointer<BindAccountDialog> dialog = hall->open_bind_dialog();
         _rig->settle(3);
-        QTest::mouseClick(_rig->stage->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseClick(_rig->stage().viewport(), Qt::LeftButton, {}, QPoint(10, 10));
         _rig->settle();
         QVERIFY(!dialog.isNull());
         click(*_rig, Nodes::find(dialog, "Cancel"));

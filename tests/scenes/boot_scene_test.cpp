@@ -31,8 +31,8 @@ void capture(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) 
 }
 
 void click(SceneRig& rig, QGraphicsWidget* w) {
-    const QPoint at = rig.stage->mapFromScene(w->mapToScene(w->rect().center()));
-    QTest::mouseClick(rig.stage->viewport(), Qt::LeftButton, {}, at);
+    const QPoint at = rig.stage().mapFromScene(w->mapToScene(w->rect().center()));
+    QTest::mouseClick(rig.stage().viewport(), Qt::LeftButton, {}, at);
 }
 
 LineEdit* field(SceneRig& rig, const char* name) { return rig.find<LineEdit>(QString::fromLatin1(name)); }
@@ -42,7 +42,7 @@ void enter(LineEdit* f) { Q_EMIT f->editor()->returnPressed(); }
 
 // The line edit whose text field has the scene's focus, or null.
 LineEdit* focused(SceneRig& rig) {
-    QGraphicsItem* item = rig.stage->scene()->focusItem();
+    QGraphicsItem* item = rig.stage().scene()->focusItem();
     while (item && !qgraphicsitem_cast<LineEdit*>(item)) item = item->parentItem();
     return qgraphicsitem_cast<LineEdit*>(item);
 }
@@ -78,7 +78,7 @@ private Q_SLOTS:
         QVERIFY(boot);
         QVERIFY(QDir().mkpath(QStringLiteral(SHOT_DIR)));
         _rig->settle(15);  // the fade-in
-        QVERIFY(_rig->stage->grab().save(QStringLiteral(SHOT_DIR "/boot_login_1280.png")));
+        QVERIFY(_rig->stage().grab().save(QStringLiteral(SHOT_DIR "/boot_login_1280.png")));
         QCOMPARE(_rig->find<Label>("Title")->text(), QStringLiteral("Tessivane"));
         QCOMPARE(_rig->find<Label>("Sub")->text(), QStringLiteral("好友约局 · 一键开桌 · 随时开玩"));
         QVERIFY(!_rig->find("NickBox")->isVisible());
@@ -88,17 +88,17 @@ private Q_SLOTS:
         QVERIFY(!_rig->find<StatusDot>("Dot")->glows());
         // Nothing connects before a button is pressed.
         _rig->settle();
-        QCOMPARE(_rig->net->state(), int(Net::DISCONNECTED));
+        QCOMPARE(_rig->net().state(), int(Net::DISCONNECTED));
 
         click(*_rig, _rig->find("SwitchBtn"));
         QVERIFY(_rig->find("NickBox")->isVisible());
         QCOMPARE(_rig->find<Button>("LoginButton")->text(), QStringLiteral("注册并登录"));
         QCOMPARE(_rig->find<Button>("SwitchBtn")->text(), QStringLiteral("已有账号？登录"));
         _rig->settle(3);
-        QVERIFY(_rig->stage->grab().save(QStringLiteral(SHOT_DIR "/boot_register_1280.png")));
-        _rig->stage->resize(480, 854);
+        QVERIFY(_rig->stage().grab().save(QStringLiteral(SHOT_DIR "/boot_register_1280.png")));
+        _rig->stage().resize(480, 854);
         _rig->settle(3);
-        QVERIFY(_rig->stage->grab().save(QStringLiteral(SHOT_DIR "/boot_register_portrait.png")));
+        QVERIFY(_rig->stage().grab().save(QStringLiteral(SHOT_DIR "/boot_register_portrait.png")));
     }
 
     // Whatever the window's shape, the form stands in the middle of a screen that fills it.
@@ -112,7 +112,7 @@ private Q_SLOTS:
         _rig = std::make_unique<SceneRig>(QStringList{}, window);
         _rig->show(BootScene::PATH);
         _rig->settle(15);  // the fade-in
-        const QRectF screen = _rig->stage->sceneRect();
+        const QRectF screen = _rig->stage().sceneRect();
         const auto scene_rect = [this](const char* name) {
             QGraphicsWidget* w = _rig->find(QString::fromLatin1(name));
             return w->mapRectToScene(w->rect());
@@ -127,7 +127,7 @@ private Q_SLOTS:
         QVERIFY2(std::abs(above - below) <= 15, qPrintable(QStringLiteral("%1 above, %2 below").arg(above).arg(below)));
         for (const char* name : {"Title", "Sub", "Card", "StatusText"})
             QVERIFY2(screen.contains(scene_rect(name)), name);
-        const QImage shot = _rig->stage->grab().toImage();
+        const QImage shot = _rig->stage().grab().toImage();
         QCOMPARE(shot.size(), window);
         QVERIFY(!has_black_band(shot));
         QVERIFY(QDir().mkpath(QStringLiteral(SHOT_DIR)));
@@ -163,10 +163,10 @@ private Q_SLOTS:
         click(*_rig, _rig->find("LoginButton"));
         _rig->settle(20);
         QVERIFY2(_rig->has_toast(toast, "warn"), qPrintable(_rig->toasts().join('|')));
-        QCOMPARE(_rig->net->state(), int(Net::DISCONNECTED));
+        QCOMPARE(_rig->net().state(), int(Net::DISCONNECTED));
         QCOMPARE(_rig->server->connection_count(), 0);
         QVERIFY(!boot->submitting());
-        QVERIFY(!_rig->ui->input_blocked());
+        QVERIFY(!_rig->ui().input_blocked());
     }
 
     // The edge cases of the Enter rule on the screen's own fields.
@@ -203,7 +203,7 @@ private Q_SLOTS:
         QVERIFY(!UserFiles::setting(BootScene::ACCOUNT_KEY).isValid());
         // The session closed the line: the status turned grey.
         QCOMPARE(_rig->find<Label>("StatusText")->text(), QStringLiteral("点登录时连接服务器"));
-        QVERIFY(!_rig->ui->input_blocked());
+        QVERIFY(!_rig->ui().input_blocked());
     }
 
     void refused_registration_keeps_both_fields() {
@@ -263,7 +263,7 @@ private Q_SLOTS:
         QCOMPARE(_rig->find<Label>("StatusText")->text(), QStringLiteral("连不上服务器"));
         QCOMPARE(_rig->find<StatusDot>("Dot")->color(), HallPalette::RED);
         QVERIFY(_rig->has_toast(QStringLiteral("连不上服务器，检查网络后再试"), "warn"));
-        QVERIFY(!_rig->ui->input_blocked());
+        QVERIFY(!_rig->ui().input_blocked());
         QCOMPARE(field(*_rig, "Password")->text(), QStringLiteral("secret1"));
     }
 
@@ -279,7 +279,7 @@ private Q_SLOTS:
         _rig->clock.advance(8100);
         QVERIFY(!boot->submitting());
         QCOMPARE(_rig->find<Label>("StatusText")->text(), QStringLiteral("连不上服务器"));
-        QVERIFY(_rig->pump([&] { return _rig->net->state() == Net::CONNECTED; }));
+        QVERIFY(_rig->pump([&] { return _rig->net().state() == Net::CONNECTED; }));
         QCOMPARE(_rig->find<Label>("StatusText")->text(), QStringLiteral("已连接"));
         QCOMPARE(_rig->find<StatusDot>("Dot")->color(), HallPalette::GREEN);
 
@@ -294,12 +294,12 @@ private Q_SLOTS:
         // Credentials this server does not know, already confirmed: their sign-in is refused.
         QVERIFY(QCoro::waitFor(GuestStore::save_creds(QStringLiteral("guest_gone1"), QStringLiteral("pw123456"), false)));
         click(*_rig, _rig->find("GuestButton"));
-        QVERIFY(_rig->pump([&] { return _rig->ui->confirm_open(); }));
-        Q_EMIT _rig->ui->_confirm_done(false);
+        QVERIFY(_rig->pump([&] { return _rig->ui().confirm_open(); }));
+        Q_EMIT _rig->ui()._confirm_done(false);
         QVERIFY(_rig->pump([&] { return !boot->submitting(); }));
         _rig->settle();
         QVERIFY2(_rig->toasts().isEmpty(), qPrintable(_rig->toasts().join('|')));
-        QVERIFY(!_rig->ui->input_blocked());
+        QVERIFY(!_rig->ui().input_blocked());
         QCOMPARE(_rig->current<BootScene>(), boot);
         QCOMPARE(QCoro::waitFor(GuestStore::load_creds()).account, QStringLiteral("guest_gone1"));
     }
@@ -308,12 +308,12 @@ private Q_SLOTS:
         BootScene* boot = open();
         QVERIFY(QCoro::waitFor(GuestStore::save_creds(QStringLiteral("guest_gone1"), QStringLiteral("pw123456"), false)));
         click(*_rig, _rig->find("GuestButton"));
-        QVERIFY(_rig->pump([&] { return _rig->ui->confirm_open(); }));
-        Q_EMIT _rig->ui->_confirm_done(true);
+        QVERIFY(_rig->pump([&] { return _rig->ui().confirm_open(); }));
+        Q_EMIT _rig->ui()._confirm_done(true);
         QVERIFY(on_hall());
         Q_UNUSED(boot);
-        QVERIFY(_rig->session->is_guest());
-        QVERIFY(_rig->session->account != QStringLiteral("guest_gone1"));
+        QVERIFY(_rig->session().is_guest());
+        QVERIFY(_rig->session().account != QStringLiteral("guest_gone1"));
         QVERIFY(!UserFiles::setting(BootScene::ACCOUNT_KEY).isValid());
     }
 
@@ -342,14 +342,14 @@ private Q_SLOTS:
         fill("alice", "secret1");
         click(*_rig, _rig->find("LoginButton"));
         QVERIFY(_rig->pump([&] { return _rig->frames_in("LoginReq") == 1; }));
-        QVERIFY(_rig->ui->input_blocked());
+        QVERIFY(_rig->ui().input_blocked());
         SceneFade::register_screen(QStringLiteral("scenes/test/empty"), [] { return new Screen; });
         _rig->show(QStringLiteral("scenes/test/empty"));
         QVERIFY(!boot || !boot->is_shown());
         // The unanswered request ends after 8 s.
-        QVERIFY(_rig->pump([&] { return !_rig->ui->input_blocked(); }, 20000));
+        QVERIFY(_rig->pump([&] { return !_rig->ui().input_blocked(); }, 20000));
         _rig->settle();
-        QCOMPARE(_rig->host->current_path(), QStringLiteral("scenes/test/empty"));
+        QCOMPARE(_rig->host().current_path(), QStringLiteral("scenes/test/empty"));
         QVERIFY(!_rig->has_toast(QStringLiteral("登录失败：服务器开小差了，请稍后再试"), "warn"));
     }
 };

@@ -40,12 +40,12 @@ GameInfo game(const char* id, const char* name, int sort, bool enabled = true, i
 
 void click(SceneRig& rig, QGraphicsWidget* w, QPointF at_local = {-1, -1}) {
     const QPointF local = at_local.x() < 0 ? w->rect().center() : at_local;
-    QTest::mouseClick(rig.stage->viewport(), Qt::LeftButton, {}, rig.stage->mapFromScene(w->mapToScene(local)));
+    QTest::mouseClick(rig.stage().viewport(), Qt::LeftButton, {}, rig.stage().mapFromScene(w->mapToScene(local)));
 }
 
 // The pointer moved over a spot of the window, as a hover of the person's mouse.
-void point_at(SceneRig& rig, QPoint at) { QTest::mouseMove(rig.stage->viewport(), at); }
-void point_at(SceneRig& rig, QGraphicsWidget* w) { point_at(rig, rig.stage->mapFromScene(w->mapToScene(w->rect().center()))); }
+void point_at(SceneRig& rig, QPoint at) { QTest::mouseMove(rig.stage().viewport(), at); }
+void point_at(SceneRig& rig, QGraphicsWidget* w) { point_at(rig, rig.stage().mapFromScene(w->mapToScene(w->rect().center()))); }
 
 }  // namespace
 
@@ -85,7 +85,7 @@ class HallSceneTest : public QObject {
     }
     void shoot(const QString& name) {
         _rig->settle(20);
-        const QImage shot = _rig->stage->grab().toImage();
+        const QImage shot = _rig->stage().grab().toImage();
         QVERIFY(!has_black_band(shot));
         QVERIFY(QDir().mkpath(QStringLiteral(SHOT_DIR)));
         QVERIFY(shot.save(QStringLiteral(SHOT_DIR "/%1.png").arg(name)));
@@ -137,7 +137,7 @@ private Q_SLOTS:
         QCOMPARE(_rig->find("TopSpring")->isVisible(), !portrait);
         // Everything stays on the screen's width; the header keeps to its edges, the grid to
         // its middle.
-        const QRectF screen = _rig->stage->sceneRect();
+        const QRectF screen = _rig->stage().sceneRect();
         QCOMPARE(hall->mapRectToScene(hall->rect()), screen);
         for (QGraphicsWidget* c : all) QVERIFY(c->mapRectToScene(c->rect()).right() <= screen.right());
         const auto scene_rect = [](QGraphicsWidget* w) { return w->mapRectToScene(w->rect()); };
@@ -154,13 +154,13 @@ private Q_SLOTS:
         _rig->settle(5);
         GameCard* third = cards(hall).value(2);
         QVERIFY(third);
-        const QPoint away(4, _rig->stage->viewport()->height() - 4);
+        const QPoint away(4, _rig->stage().viewport()->height() - 4);
         point_at(*_rig, third);
         _rig->settle(20);
         point_at(*_rig, away);
         _rig->settle(20);
 
-        _rig->stage->resize(1000, 720);
+        _rig->stage().resize(1000, 720);
         _rig->settle(5);
         const QPointF placed = third->pos();
         QVERIFY(placed.y() > cards(hall).first()->y());  // on the second row now
@@ -176,24 +176,24 @@ private Q_SLOTS:
         HallScene* hall = open();
         QVERIFY(hall);
         _rig->server->accounts().by_account("hall_user")->nickname = "阿丽";
-        QVERIFY(_rig->pump([&] { return _rig->frames_in("UserInfoReq") >= 1 && _rig->session->cache.profile_loaded(); }));
-        _rig->session->nickname.clear();
+        QVERIFY(_rig->pump([&] { return _rig->frames_in("UserInfoReq") >= 1 && _rig->session().cache.profile_loaded(); }));
+        _rig->session().nickname.clear();
         auto done = false;
         auto t = finish(hall->request_profile(), &done);
         QVERIFY(_rig->pump([&] { return done; }));
         QCOMPARE(_rig->find<NickLabel>("Nick")->full_text(), QStringLiteral("阿丽"));
         QCOMPARE(_rig->find<Label>("AvatarText")->text(), QStringLiteral("阿"));
-        QCOMPARE(_rig->session->nickname, QStringLiteral("阿丽"));
-        QCOMPARE(_rig->find<Button>("BalanceBtn")->text(), Money::fmt(_rig->session->available_micro));
+        QCOMPARE(_rig->session().nickname, QStringLiteral("阿丽"));
+        QCOMPARE(_rig->find<Button>("BalanceBtn")->text(), Money::fmt(_rig->session().available_micro));
         QVERIFY(!_rig->find("Crown")->isVisible());
     }
 
     void empty_nickname_reads_as_player_number() {
         HallScene* hall = open();
         QVERIFY(hall);
-        QVERIFY(_rig->pump([&] { return _rig->session->cache.profile_loaded(); }));
-        _rig->session->nickname.clear();
-        _rig->session->user_id = 1234567;
+        QVERIFY(_rig->pump([&] { return _rig->session().cache.profile_loaded(); }));
+        _rig->session().nickname.clear();
+        _rig->session().user_id = 1234567;
         hall->draw_profile();
         QCOMPARE(_rig->find<NickLabel>("Nick")->full_text(), QStringLiteral("玩家4567"));
         QCOMPARE(_rig->find<Label>("AvatarText")->text(), QStringLiteral("67"));
@@ -206,7 +206,7 @@ private Q_SLOTS:
         _rig->server->script_ret(Cmd::USER_INFO_RESP, AUTH_FAILED);
         _rig->show(HallScene::PATH);
         QVERIFY(_rig->pump([&] { return _rig->has_toast(QStringLiteral("拉取资料失败，稍后再试"), "warn"); }));
-        QVERIFY(_rig->session->nickname.isEmpty());
+        QVERIFY(_rig->session().nickname.isEmpty());
     }
 
     void unchanged_list_keeps_its_cards() {
@@ -229,8 +229,8 @@ private Q_SLOTS:
         const QList<GameCard*> after = cards(hall);
         QCOMPARE(after.size(), 2);
         QVERIFY(after[0] != before[0] && after[1] != before[1]);
-        QCOMPARE(_rig->session->cache.game_list_cache().size(), 2);
-        QCOMPARE(_rig->session->cache.game_names().value("b"), QStringLiteral("乙"));
+        QCOMPARE(_rig->session().cache.game_list_cache().size(), 2);
+        QCOMPARE(_rig->session().cache.game_names().value("b"), QStringLiteral("乙"));
     }
 
     // The next visit draws the cached list at once, before the server answers.
@@ -301,7 +301,7 @@ private Q_SLOTS:
         QVERIFY(retry.top() >= text.bottom() && retry.top() - text.bottom() < 40);
         QCOMPARE(text.center().x(), grid.center().x());
         QCOMPARE(retry.center().x(), grid.center().x());
-        QCOMPARE(grid.center().x(), _rig->stage->sceneRect().center().x());
+        QCOMPARE(grid.center().x(), _rig->stage().sceneRect().center().x());
         shoot(QStringLiteral("hall_list_failed_%1x%2").arg(window.width()).arg(window.height()));
         // The hall's own picture is taken after a failed list too.
         QVERIFY(_rig->pump([&] { return !QDir(shots.path()).entryList({QStringLiteral("hall-*.png")}).isEmpty(); }));
@@ -364,14 +364,14 @@ private Q_SLOTS:
         click(*_rig, Nodes::find(c[1], "Enter"));
         click(*_rig, Nodes::find(c[1], "Desc"));
         _rig->settle();
-        QVERIFY(!_rig->session->cache.has(SessionCache::GAME_ID));
+        QVERIFY(!_rig->session().cache.has(SessionCache::GAME_ID));
         QCOMPARE(_rig->current<HallScene>(), hall);
         // A press on the text of an open card chooses it.
         click(*_rig, Nodes::find(c[0], "Desc"));
-        QCOMPARE(_rig->session->cache.game_id(QString()), QStringLiteral("a"));
-        QCOMPARE(_rig->session->cache.game_name(QString()), QStringLiteral("甲"));
-        QCOMPARE(_rig->session->cache.player_counts(), QList<int>({2, 4}));
-        QVERIFY(_rig->pump([&] { return _rig->host->current_path() == HallScene::GAME_LOBBY_PATH; }));
+        QCOMPARE(_rig->session().cache.game_id(QString()), QStringLiteral("a"));
+        QCOMPARE(_rig->session().cache.game_name(QString()), QStringLiteral("甲"));
+        QCOMPARE(_rig->session().cache.player_counts(), QList<int>({2, 4}));
+        QVERIFY(_rig->pump([&] { return _rig->host().current_path() == HallScene::GAME_LOBBY_PATH; }));
     }
 
     void in_a_room_goes_on_to_the_table() {
@@ -382,13 +382,13 @@ private Q_SLOTS:
         ntf.mutable_room()->set_room_id("123456");
         ntf.mutable_room()->set_state(RS_WAITING);
         auto* me = ntf.mutable_room()->add_players();
-        me->set_user_id(_rig->session->user_id);
-        _rig->server->push_to_user(_rig->session->user_id, Cmd::ROOM_UPDATE_NTF, ntf);
-        QVERIFY(_rig->pump([&] { return _rig->session->in_room(); }));
+        me->set_user_id(_rig->session().user_id);
+        _rig->server->push_to_user(_rig->session().user_id, Cmd::ROOM_UPDATE_NTF, ntf);
+        QVERIFY(_rig->pump([&] { return _rig->session().in_room(); }));
         _rig->server->delay_next(Cmd::GAME_LIST_RESP, 300);
         _rig->show(HallScene::PATH);
-        QCOMPARE(_rig->host->current_path(), HallScene::PATH);
-        QVERIFY(_rig->pump([&] { return _rig->host->current_path() == HallScene::TABLE_PATH; }));
+        QCOMPARE(_rig->host().current_path(), HallScene::PATH);
+        QVERIFY(_rig->pump([&] { return _rig->host().current_path() == HallScene::TABLE_PATH; }));
         QCOMPARE(_rig->frames_in("GameListReq"), 1);
     }
 
@@ -397,10 +397,10 @@ private Q_SLOTS:
         bool done = false;
         int ret = -1;
         bool up = false;
-        auto c = store(_rig->session->ensure_connected(), &up, &done);
+        auto c = store(_rig->session().ensure_connected(), &up, &done);
         QVERIFY(_rig->pump([&] { return done; }));
         done = false;
-        auto g = store(_rig->session->guest_login(), &ret, &done);
+        auto g = store(_rig->session().guest_login(), &ret, &done);
         QVERIFY(_rig->pump([&] { return done; }));
         QCOMPARE(ret, int(SUCCESS));
         const QString tip = QStringLiteral("游客号只记在这台设备上，到「设置」里设置账号密码，换设备也能登录");

@@ -65,12 +65,12 @@ private Q_SLOTS:
         bool paid = false, answered = false;
         if (path == HallScene::PATH) {
             QVERIFY(rig.pump([&] { return rig.find("ComingSoon") != nullptr; }));
-            new BindAccountDialog(rig.host->current());
-            store(rig.ui->offer_deposit(QStringLiteral("开房")), &paid, &answered);
+            new BindAccountDialog(rig.host().current());
+            store(rig.ui().offer_deposit(QStringLiteral("开房")), &paid, &answered);
             rig.settle(5);
         }
-        const QStringList titles = title_texts(rig.stage->scene());
-        if (path == HallScene::PATH) Q_EMIT rig.ui->_confirm_done(false);
+        const QStringList titles = title_texts(rig.stage().scene());
+        if (path == HallScene::PATH) Q_EMIT rig.ui()._confirm_done(false);
         for (const QString& t : expected) QVERIFY2(titles.contains(t), qPrintable(titles.join(u'|')));
         for (const QString& t : titles) QVERIFY2(missing_glyphs(t).isEmpty(), qPrintable(t + ": " + missing_glyphs(t)));
     }

@@ -43,14 +43,14 @@ HookScreen* g_made = nullptr;
 // Shows a HookScreen and returns it.
 HookScreen* show_hook_screen(OverlayRig& rig) {
     SceneFade::register_screen("scenes/lobby/hall", [] { return g_made = new HookScreen(); });
-    rig.host->plain_change("scenes/lobby/hall");
+    rig.host().plain_change("scenes/lobby/hall");
     rig.tick();
     return g_made;
 }
 
 QStringList toast_texts(OverlayRig& rig) {
     QStringList out;
-    for (Toast* t : rig.ui->toast_stack()->toasts()) out << t->text();
+    for (Toast* t : rig.ui().toast_stack()->toasts()) out << t->text();
     return out;
 }
 
@@ -106,15 +106,15 @@ private Q_SLOTS:
         QFETCH(bool, login);
         OverlayRig rig;
         rig.tick();
-        ReconnectMask* mask = rig.ui->reconnect_mask();
+        ReconnectMask* mask = rig.ui().reconnect_mask();
         QVERIFY(!mask->isVisible());
         QCOMPARE(mask->countdown_text(), QStringLiteral("正在连接…"));
         // The fields as of the next frame's clock.
         const qint64 next_now = rig.clock.now_ms() + 16;
-        rig.session->reconnecting = reconnecting;
-        rig.session->token = token;
-        rig.session->next_retry_ms = next_now + retry_in_ms;
-        rig.session->reconnect_since_ms = next_now - since_ms;
+        rig.session().reconnecting = reconnecting;
+        rig.session().token = token;
+        rig.session().next_retry_ms = next_now + retry_in_ms;
+        rig.session().reconnect_since_ms = next_now - since_ms;
         rig.tick();
         QCOMPARE(mask->isVisible(), shown);
         if (!shown) return;
@@ -129,12 +129,12 @@ private Q_SLOTS:
     void reconnect_mask_over_a_real_drop() {
         OverlayRig rig;
         int logins = 0;
-        rig.session->set_login_screen_opener([&] { ++logins; });
-        rig.net->connect_to("ws://h/ws");
+        rig.session().set_login_screen_opener([&] { ++logins; });
+        rig.net().connect_to("ws://h/ws");
         rig.network.last().ready = WsClient::Ready::Open;
         rig.tick();
         int ret = -1;
-        store(rig.session->login("alice", "secret1"), &ret);
+        store(rig.session().login("alice", "secret1"), &ret);
         RespLogin ok;
         ok.set_user_id(42);
         ok.set_token("tok-1");
@@ -142,7 +142,7 @@ private Q_SLOTS:
         rig.network.last().inbox.push_back(frame(Cmd::LOGIN_RESP, ok));
         rig.tick();
         QCOMPARE(ret, int(SUCCESS));
-        ReconnectMask* mask = rig.ui->reconnect_mask();
+        ReconnectMask* mask = rig.ui().reconnect_mask();
         QVERIFY(!mask->isVisible());
 
         rig.network.last().ready = WsClient::Ready::Closed;
@@ -174,16 +174,16 @@ private Q_SLOTS:
     void give_up_button_signs_out() {
         OverlayRig rig;
         int logins = 0;
-        rig.session->set_login_screen_opener([&] { ++logins; });
-        rig.session->token = "tok";
-        rig.session->reconnecting = true;
-        rig.session->reconnect_since_ms = rig.clock.now_ms() - 46000;
+        rig.session().set_login_screen_opener([&] { ++logins; });
+        rig.session().token = "tok";
+        rig.session().reconnecting = true;
+        rig.session().reconnect_since_ms = rig.clock.now_ms() - 46000;
         rig.tick();
-        ReconnectMask* mask = rig.ui->reconnect_mask();
+        ReconnectMask* mask = rig.ui().reconnect_mask();
         QVERIFY(mask->login_button()->isVisible());
         Q_EMIT mask->login_button()->clicked();
-        QVERIFY(rig.session->token.isEmpty());
-        QVERIFY(!rig.session->reconnecting);
+        QVERIFY(rig.session().token.isEmpty());
+        QVERIFY(!rig.session().reconnecting);
         rig.tick();
         QVERIFY(!mask->isVisible());
         QCOMPARE(logins, 1);
@@ -203,56 +203,56 @@ private Q_SLOTS:
         QFETCH(bool, portrait);
         QFETCH(QSize, design);
         OverlayRig rig;
-        rig.stage->show();
-        QVERIFY(QTest::qWaitForWindowExposed(rig.stage.get()));
-        rig.stage->resize(portrait ? QSize(1280, 720) : QSize(480, 854));
+        rig.stage().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.stage()));
+        rig.stage().resize(portrait ? QSize(1280, 720) : QSize(480, 854));
         QCoreApplication::processEvents();
         // A screen's own resize handler already sees the new orientation.
         std::optional<bool> seen;
-        QObject::connect(rig.stage.get(), &Stage::resized, [&] { seen = rig.ui->is_portrait(); });
+        QObject::connect(&rig.stage(), &Stage::resized, [&] { seen = rig.ui().is_portrait(); });
         // So does a control of the screen whose geometry follows the root, which is resized
         // before the stage announces the change.
-        auto* control = new Control(rig.stage->root());
+        auto* control = new Control(rig.stage().root());
         control->set_fill_parent(true);
         std::optional<bool> seen_by_geometry;
         QObject::connect(control, &QGraphicsWidget::geometryChanged, control,
-                         [&] { seen_by_geometry = rig.ui->is_portrait(); });
-        rig.stage->resize(window);
+                         [&] { seen_by_geometry = rig.ui().is_portrait(); });
+        rig.stage().resize(window);
         QCoreApplication::processEvents();
-        QCOMPARE(rig.ui->is_portrait(), portrait);
+        QCOMPARE(rig.ui().is_portrait(), portrait);
         QCOMPARE(seen, std::optional<bool>(portrait));
         QCOMPARE(seen_by_geometry, std::optional<bool>(portrait));
-        QCOMPARE(rig.stage->design_size(), design);
+        QCOMPARE(rig.stage().design_size(), design);
         // A minimised window changes nothing.
-        rig.stage->resize(0, 0);
+        rig.stage().resize(0, 0);
         QCoreApplication::processEvents();
-        QCOMPARE(rig.ui->is_portrait(), portrait);
+        QCOMPARE(rig.ui().is_portrait(), portrait);
     }
 
     void rotate_mask_shows_for_landscape_only_in_portrait() {
         OverlayRig rig;
-        rig.stage->show();
-        QVERIFY(QTest::qWaitForWindowExposed(rig.stage.get()));
-        RotateMask* mask = rig.ui->rotate_mask();
-        rig.stage->resize(480, 854);
+        rig.stage().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.stage()));
+        RotateMask* mask = rig.ui().rotate_mask();
+        rig.stage().resize(480, 854);
         QCoreApplication::processEvents();
         QVERIFY(!mask->isVisible());
-        rig.ui->landscape_only(true);
+        rig.ui().landscape_only(true);
         QVERIFY(mask->isVisible());
         QCOMPARE(mask->title()->text(), QStringLiteral("请把手机横过来"));
         QCOMPARE(mask->line()->text(), QStringLiteral("牌桌只有横屏版，横过来就能继续打"));
         rig.run(0.5);
         QVERIFY(mask->icon()->clock() > 0.45);
-        rig.stage->resize(1280, 720);
+        rig.stage().resize(1280, 720);
         QCoreApplication::processEvents();
         QVERIFY(!mask->isVisible());
         const double clock = mask->icon()->clock();
         rig.run(0.5);
         QCOMPARE(mask->icon()->clock(), clock);  // stopped while hidden
-        rig.stage->resize(480, 854);
+        rig.stage().resize(480, 854);
         QCoreApplication::processEvents();
         QVERIFY(mask->isVisible());
-        rig.ui->landscape_only(false);
+        rig.ui().landscape_only(false);
         QVERIFY(!mask->isVisible());
         QVERIFY(rig.shell->orientations.isEmpty());  // a desktop window asks the system nothing
     }
@@ -296,9 +296,9 @@ private Q_SLOTS:
         rig.shell->native_mobile = native;
         rig.shell->web = web;
         rig.shell->mobile_browser = mobile_browser;
-        QCOMPARE(rig.ui->is_phone(), phone);
-        rig.ui->landscape_only(true);
-        rig.ui->landscape_only(false);
+        QCOMPARE(rig.ui().is_phone(), phone);
+        rig.ui().landscape_only(true);
+        rig.ui().landscape_only(false);
         const QList<bool> asked = asks_orientation ? QList<bool>{true, false} : QList<bool>{};
         QCOMPARE(rig.shell->orientations, asked);
     }
@@ -322,9 +322,9 @@ private Q_SLOTS:
         QFETCH(bool, lift);
         QFETCH(bool, web_focus);
         OverlayRig rig(Stage::BASE_LANDSCAPE, Device{native, web, mobile_browser});
-        QVERIFY(rig.ui->touch_scroll());
-        QCOMPARE(rig.ui->keyboard_lift() != nullptr, lift);
-        QCOMPARE(rig.ui->web_text_focus() != nullptr, web_focus);
+        QVERIFY(rig.ui().touch_scroll());
+        QCOMPARE(rig.ui().keyboard_lift() != nullptr, lift);
+        QCOMPARE(rig.ui().web_text_focus() != nullptr, web_focus);
         QCOMPARE(rig.trap->arms, web && mobile_browser ? 1 : 0);
     }
 
@@ -332,16 +332,16 @@ private Q_SLOTS:
     void keyboard_lift_moves_the_screen_not_the_overlay() {
         FakeKeyboard keyboard;
         OverlayRig rig(Stage::BASE_LANDSCAPE, Device{true, false, false});
-        rig.stage->show();
-        rig.stage->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(rig.stage.get()));
+        rig.stage().show();
+        rig.stage().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&rig.stage()));
         HookScreen* screen = show_hook_screen(rig);
         auto* field = new LineEdit(screen);
         field->setGeometry(400, 500, 400, 48);
-        rig.ui->toast(QStringLiteral("已复制房间号"));
+        rig.ui().toast(QStringLiteral("已复制房间号"));
         rig.run(0.3);
-        Toast* toast = rig.ui->toast_stack()->toasts().front();
-        const QPointF ui_at = rig.ui->scenePos();
+        Toast* toast = rig.ui().toast_stack()->toasts().front();
+        const QPointF ui_at = rig.ui().scenePos();
         const QPointF toast_at = toast->scenePos();
         const QPointF field_at = field->scenePos();
 
@@ -349,11 +349,11 @@ private Q_SLOTS:
         QGraphicsItem* proxy = nullptr;
         for (QGraphicsItem* c : field->childItems())
             if (qgraphicsitem_cast<QGraphicsProxyWidget*>(c)) proxy = c;
-        rig.stage->stage_scene()->setFocusItem(proxy);
+        rig.stage().stage_scene()->setFocusItem(proxy);
         rig.run(0.3);
-        const qreal shift = rig.ui->keyboard_lift()->shift();
+        const qreal shift = rig.ui().keyboard_lift()->shift();
         QVERIFY(shift > 0);
-        QCOMPARE(rig.ui->scenePos(), ui_at);
+        QCOMPARE(rig.ui().scenePos(), ui_at);
         QCOMPARE(toast->scenePos(), toast_at);
         QCOMPARE(screen->y(), -shift);
         QCOMPARE(field->scenePos(), field_at - QPointF(0, shift));
@@ -362,28 +362,28 @@ private Q_SLOTS:
         keyboard.px = 0;
         rig.run(0.3);
         QCOMPARE(screen->y(), 0.0);
-        QCOMPARE(rig.ui->scenePos(), ui_at);
+        QCOMPARE(rig.ui().scenePos(), ui_at);
     }
 
     void back_key_order() {
         OverlayRig rig;
-        rig.ui->go_back();  // no screen: nothing
-        QCOMPARE(rig.ui->live_toasts(), 0);
+        rig.ui().go_back();  // no screen: nothing
+        QCOMPARE(rig.ui().live_toasts(), 0);
 
         HookScreen* screen = show_hook_screen(rig);
         QVERIFY(screen);
         screen->handles = true;
-        rig.ui->go_back();
+        rig.ui().go_back();
         QCOMPARE(screen->hooks, 1);
-        QCOMPARE(rig.ui->live_toasts(), 0);
+        QCOMPARE(rig.ui().live_toasts(), 0);
 
         // A handled press does not open the second-press window.
         screen->handles = false;
-        rig.ui->go_back();
+        rig.ui().go_back();
         QCOMPARE(toast_texts(rig), QStringList{"再按一次退出"});
         QCOMPARE(rig.shell->quits, 0);
         rig.run(0.5);
-        rig.ui->go_back();
+        rig.ui().go_back();
         QCOMPARE(rig.shell->quits, 1);
     }
 
@@ -409,7 +409,7 @@ private Q_SLOTS:
         if (state == "parent hidden") bar->hide();
         if (state == "not enabled") back->setEnabled(false);
         QSignalSpy clicks(back, &Button::clicked);
-        rig.ui->go_back();
+        rig.ui().go_back();
         QCOMPARE(screen->hooks, 1);
         QCOMPARE(clicks.size(), pressed ? 1 : 0);
         QCOMPARE(toast_texts(rig), pressed ? QStringList{} : QStringList{"再按一次退出"});
@@ -435,7 +435,7 @@ private Q_SLOTS:
         for (int ms : presses) {
             rig.clock.advance(ms - at);
             at = ms;
-            rig.ui->go_back();
+            rig.ui().go_back();
         }
         QCOMPARE(rig.shell->quits, quits);
         // Toasts live 2.95 s and stay in the stack as the clock moves without frames.
@@ -477,10 +477,10 @@ private Q_SLOTS:
         HookScreen* screen = show_hook_screen(rig);
         QPointer<HookScreen> first(screen);
         SceneFade::register_screen("scenes/wallet/wallet_shell", [] { return new Screen(); });
-        rig.session->cache.set_wallet_page("vip");
+        rig.session().cache.set_wallet_page("vip");
         bool done = false, result = !accept;
-        store(rig.ui->offer_deposit(what), &result, &done);
-        ConfirmCard* card = rig.ui->confirm_card();
+        store(rig.ui().offer_deposit(what), &result, &done);
+        ConfirmCard* card = rig.ui().confirm_card();
         QCOMPARE(card->title()->text(), QStringLiteral("余额不足"));
         QCOMPARE(card->body()->text(), what + QStringLiteral("需要先冻结底注，当前余额不够。\n去充值？"));
         QVERIFY(card->body()->text().startsWith(what));
@@ -491,14 +491,14 @@ private Q_SLOTS:
         QVERIFY(done);
         QCOMPARE(result, accept);
         // The wallet is prepared on a worker thread.
-        for (int i = 0; i < 400 && accept && rig.host->current_path() != "scenes/wallet/wallet_shell"; ++i) {
+        for (int i = 0; i < 400 && accept && rig.host().current_path() != "scenes/wallet/wallet_shell"; ++i) {
             rig.tick();
             QTest::qWait(2);
         }
         rig.tick();
-        QCOMPARE(rig.host->current_path(),
+        QCOMPARE(rig.host().current_path(),
                  accept ? QStringLiteral("scenes/wallet/wallet_shell") : QStringLiteral("scenes/lobby/hall"));
-        QCOMPARE(rig.session->cache.wallet_page(), accept ? QStringLiteral("deposit") : QStringLiteral("vip"));
+        QCOMPARE(rig.session().cache.wallet_page(), accept ? QStringLiteral("deposit") : QStringLiteral("vip"));
         QCOMPARE(first.isNull(), accept);
     }
 };

@@ -58,9 +58,9 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(QColor, colour);
         OverlayRig rig;
-        rig.ui->toast(QStringLiteral("已保存"), kind);
-        QCOMPARE(rig.ui->live_toasts(), 1);
-        Toast* t = rig.ui->toast_stack()->toasts().front();
+        rig.ui().toast(QStringLiteral("已保存"), kind);
+        QCOMPARE(rig.ui().live_toasts(), 1);
+        Toast* t = rig.ui().toast_stack()->toasts().front();
         QCOMPARE(t->color(), colour);
         QCOMPARE(t->panel_style().border_color, Colors::at_alpha(colour, 0.45));
     }
@@ -75,19 +75,19 @@ private Q_SLOTS:
     void blank_toasts_are_dropped() {
         QFETCH(QString, text);
         OverlayRig rig;
-        rig.ui->toast(text, "warn");
-        QCOMPARE(rig.ui->live_toasts(), 0);
-        QVERIFY(rig.ui->toast_stack()->toasts().isEmpty());
+        rig.ui().toast(text, "warn");
+        QCOMPARE(rig.ui().live_toasts(), 0);
+        QVERIFY(rig.ui().toast_stack()->toasts().isEmpty());
     }
 
     // Four in one frame: the oldest goes at once, the newest stands at the bottom.
     void four_toasts_keep_the_newest_three() {
         OverlayRig rig;
-        for (const char* t : {"一", "二", "三", "四"}) rig.ui->toast(QString::fromUtf8(t));
-        QCOMPARE(rig.ui->live_toasts(), 3);
-        QCOMPARE(texts(rig.ui->toast_stack()), (QStringList{"二", "三", "四"}));
+        for (const char* t : {"一", "二", "三", "四"}) rig.ui().toast(QString::fromUtf8(t));
+        QCOMPARE(rig.ui().live_toasts(), 3);
+        QCOMPARE(texts(rig.ui().toast_stack()), (QStringList{"二", "三", "四"}));
         rig.run(0.5);
-        const auto shown = rig.ui->toast_stack()->toasts();
+        const auto shown = rig.ui().toast_stack()->toasts();
         QVERIFY(shown[0]->y() < shown[1]->y() && shown[1]->y() < shown[2]->y());
         QCOMPARE(shown[1]->y(), shown[0]->y() + shown[0]->size().height() + ToastStack::SPACING);
     }
@@ -95,12 +95,12 @@ private Q_SLOTS:
     // One frame to be placed, 0.2 s in, 2.5 s shown, 0.25 s out.
     void toast_slides_in_stays_and_leaves() {
         OverlayRig rig;
-        rig.ui->toast(QStringLiteral("已复制房间号"));
-        Toast* t = rig.ui->toast_stack()->toasts().front();
+        rig.ui().toast(QStringLiteral("已复制房间号"));
+        Toast* t = rig.ui().toast_stack()->toasts().front();
         QPointer<Toast> alive(t);
         QCOMPARE(t->opacity(), 0.0);
         rig.tick();  // placed
-        const QPointF place = rig.ui->toast_stack()->place_of(t);
+        const QPointF place = rig.ui().toast_stack()->place_of(t);
         rig.run(0.1);
         QVERIFY2(t->opacity() > 0.3 && t->opacity() < 1.0, qPrintable(QString::number(t->opacity())));
         QVERIFY(t->y() < place.y() && t->y() > place.y() - ToastStack::SLIDE);
@@ -109,18 +109,18 @@ private Q_SLOTS:
         QCOMPARE(t->pos(), place);
         rig.run(2.5);  // 2.8 s into its life: fading
         QVERIFY(t->opacity() < 1.0 && t->opacity() > 0.0);
-        QCOMPARE(rig.ui->live_toasts(), 1);
+        QCOMPARE(rig.ui().live_toasts(), 1);
         rig.run(0.2);
-        QCOMPARE(rig.ui->live_toasts(), 0);
+        QCOMPARE(rig.ui().live_toasts(), 0);
         rig.tick();
         QVERIFY(alive.isNull());
     }
 
     void only_a_long_text_wraps() {
         OverlayRig rig;
-        rig.ui->toast(QStringLiteral("好"));
-        rig.ui->toast(QStringLiteral("服务器开小差了，请稍后再试。服务器开小差了，请稍后再试。"));
-        const auto shown = rig.ui->toast_stack()->toasts();
+        rig.ui().toast(QStringLiteral("好"));
+        rig.ui().toast(QStringLiteral("服务器开小差了，请稍后再试。服务器开小差了，请稍后再试。"));
+        const auto shown = rig.ui().toast_stack()->toasts();
         QCOMPARE(shown[0]->lines().size(), 1);
         QVERIFY(shown[1]->lines().size() >= 2);
         QCOMPARE(shown[1]->size().width(), 18 + 8 + 10 + Toast::WRAP_WIDTH + 20);
@@ -129,9 +129,9 @@ private Q_SLOTS:
 
     void bus_notices_become_toasts() {
         OverlayRig rig;
-        Q_EMIT rig.bus->toast(QStringLiteral("到账 +5.00 U"), QStringLiteral("ok"));
-        Q_EMIT rig.bus->resumed(QString());
-        const auto shown = rig.ui->toast_stack()->toasts();
+        Q_EMIT rig.bus().toast(QStringLiteral("到账 +5.00 U"), QStringLiteral("ok"));
+        Q_EMIT rig.bus().resumed(QString());
+        const auto shown = rig.ui().toast_stack()->toasts();
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown[0]->text(), QStringLiteral("到账 +5.00 U"));
         QCOMPARE(shown[1]->text(), QStringLiteral("已重连"));
@@ -140,12 +140,12 @@ private Q_SLOTS:
 
     void toast_stack_moves_up_for_landscape_only_screens() {
         OverlayRig rig;
-        QCOMPARE(rig.ui->toast_stack()->y(), 84.0);
-        rig.ui->landscape_only(true);
-        QCOMPARE(rig.ui->toast_stack()->y(), 64.0);
-        rig.ui->landscape_only(false);
-        QCOMPARE(rig.ui->toast_stack()->y(), 84.0);
-        QCOMPARE(rig.ui->toast_stack()->x(), (rig.stage->root()->size().width() - ToastStack::WIDTH) / 2);
+        QCOMPARE(rig.ui().toast_stack()->y(), 84.0);
+        rig.ui().landscape_only(true);
+        QCOMPARE(rig.ui().toast_stack()->y(), 64.0);
+        rig.ui().landscape_only(false);
+        QCOMPARE(rig.ui().toast_stack()->y(), 84.0);
+        QCOMPARE(rig.ui().toast_stack()->x(), (rig.stage().root()->size().width() - ToastStack::WIDTH) / 2);
     }
 
     // Calls as (start, end) in ms; then, at each checkpoint, whether the pill shows and input is blocked.
@@ -174,7 +174,7 @@ private Q_SLOTS:
                     if (calls[i].first == now) {
                         gates.push_back(std::make_unique<Gate>());
                         Gate* g = gates.back().get();
-                        store(rig.ui->track([g, i] { return gated(g, 10 + i); }), &results[i]);
+                        store(rig.ui().track([g, i] { return gated(g, 10 + i); }), &results[i]);
                     }
                     if (calls[i].second == now) gates[i]->release();
                 }
@@ -183,24 +183,24 @@ private Q_SLOTS:
         };
         for (const auto& c : checks) {
             run_to(c[0]);
-            QVERIFY2(rig.ui->loading_pill()->isVisible() == bool(c[1]), qPrintable(QString("pill at %1").arg(c[0])));
-            QVERIFY2(rig.ui->input_blocked() == bool(c[2]), qPrintable(QString("blocked at %1").arg(c[0])));
+            QVERIFY2(rig.ui().loading_pill()->isVisible() == bool(c[1]), qPrintable(QString("pill at %1").arg(c[0])));
+            QVERIFY2(rig.ui().input_blocked() == bool(c[2]), qPrintable(QString("blocked at %1").arg(c[0])));
         }
         for (int i = 0; i < calls.size(); ++i) QCOMPARE(results[i], 10 + i);
-        QCOMPARE(rig.ui->req_count(), 0);
-        QCOMPARE(rig.ui->loading_pill()->text(), QStringLiteral("加载中…"));
+        QCOMPARE(rig.ui().req_count(), 0);
+        QCOMPARE(rig.ui().loading_pill()->text(), QStringLiteral("加载中…"));
     }
 
     void busy_button_shows_only_the_spinner() {
         OverlayRig rig;
-        auto* b = new Button(QStringLiteral("登 录"), rig.stage->root());
+        auto* b = new Button(QStringLiteral("登 录"), rig.stage().root());
         b->set_variant("PrimaryButton");
         b->resize(160, 48);
         b->add_color_override("font_hover_color", Qt::blue);
         const QColor normal = b->theme_color("font_color");
         Gate g;
         int out = 0;
-        store(rig.ui->track([&g] { return gated(&g, 1); }, b), &out);
+        store(rig.ui().track([&g] { return gated(&g, 1); }, b), &out);
         Spinner* s = busy_spinner(b);
         QVERIFY(s);
         QCOMPARE(s->side(), 22.0);
@@ -220,18 +220,18 @@ private Q_SLOTS:
 
     void nested_calls_on_one_button_add_one_spinner() {
         OverlayRig rig;
-        auto* b = new Button(QStringLiteral("加 入"), rig.stage->root());
+        auto* b = new Button(QStringLiteral("加 入"), rig.stage().root());
         Gate g1, g2;
         int r1 = 0, r2 = 0;
-        store(rig.ui->track([&g1] { return gated(&g1, 1); }, b), &r1);
-        store(rig.ui->track([&g2] { return gated(&g2, 2); }, b), &r2);
+        store(rig.ui().track([&g1] { return gated(&g1, 1); }, b), &r1);
+        store(rig.ui().track([&g2] { return gated(&g2, 2); }, b), &r2);
         QCOMPARE(busy_spinners(b), 1);
         g2.release();
         QVERIFY(!busy_spinner(b));  // the first call to end restores the button
         QVERIFY(!b->color_override("font_color"));
-        QVERIFY(rig.ui->input_blocked());
+        QVERIFY(rig.ui().input_blocked());
         g1.release();
-        QVERIFY(!rig.ui->input_blocked());
+        QVERIFY(!rig.ui().input_blocked());
         QCOMPARE(r1 + r2, 3);
     }
 
@@ -247,22 +247,22 @@ private Q_SLOTS:
         QFETCH(bool, free_screen);
         QFETCH(bool, throws);
         OverlayRig rig;
-        auto* screen = new Screen(rig.stage->root());
+        auto* screen = new Screen(rig.stage().root());
         auto* b = new Button(QStringLiteral("确 定"), screen);
         Gate g;
         int out = 0;
         bool error = false;
-        store_or_error(rig.ui->track([&g] { return gated(&g, 5); }, b), &out, &error);
-        QVERIFY(rig.ui->input_blocked());
+        store_or_error(rig.ui().track([&g] { return gated(&g, 5); }, b), &out, &error);
+        QVERIFY(rig.ui().input_blocked());
         if (free_screen) delete screen;
         rig.run(1.0);
-        QVERIFY(rig.ui->loading_pill()->isVisible());
+        QVERIFY(rig.ui().loading_pill()->isVisible());
         g.release(throws);
         QCOMPARE(error, throws);
         QCOMPARE(out, throws ? 0 : 5);
-        QCOMPARE(rig.ui->req_count(), 0);
-        QVERIFY(!rig.ui->input_blocked());
-        QVERIFY(!rig.ui->loading_pill()->isVisible());
+        QCOMPARE(rig.ui().req_count(), 0);
+        QVERIFY(!rig.ui().input_blocked());
+        QVERIFY(!rig.ui().loading_pill()->isVisible());
         if (!free_screen) {
             QVERIFY(!busy_spinner(b));
             delete screen;
@@ -271,55 +271,55 @@ private Q_SLOTS:
 
     void button_busy_outside_a_call() {
         OverlayRig rig;
-        auto* b = new Button(QStringLiteral("登 录"), rig.stage->root());
-        rig.ui->button_busy(b, true);
+        auto* b = new Button(QStringLiteral("登 录"), rig.stage().root());
+        rig.ui().button_busy(b, true);
         QVERIFY(busy_spinner(b));
-        QVERIFY(rig.ui->input_blocked());
-        rig.ui->button_busy(b, true);
+        QVERIFY(rig.ui().input_blocked());
+        rig.ui().button_busy(b, true);
         QCOMPARE(busy_spinners(b), 1);
-        rig.ui->button_busy(b, false);
+        rig.ui().button_busy(b, false);
         QVERIFY(!busy_spinner(b));
-        QVERIFY(!rig.ui->input_blocked());
+        QVERIFY(!rig.ui().input_blocked());
         // Off during a tracked call keeps the catcher up for the call.
         Gate g;
         int out = 0;
-        store(rig.ui->track([&g] { return gated(&g, 1); }), &out);
-        rig.ui->button_busy(b, true);
-        rig.ui->button_busy(b, false);
-        QVERIFY(rig.ui->input_blocked());
+        store(rig.ui().track([&g] { return gated(&g, 1); }), &out);
+        rig.ui().button_busy(b, true);
+        rig.ui().button_busy(b, false);
+        QVERIFY(rig.ui().input_blocked());
         g.release();
-        QVERIFY(!rig.ui->input_blocked());
-        rig.ui->button_busy(nullptr, true);
-        QVERIFY(rig.ui->input_blocked());
-        rig.ui->button_busy(nullptr, false);
-        QVERIFY(!rig.ui->input_blocked());
+        QVERIFY(!rig.ui().input_blocked());
+        rig.ui().button_busy(nullptr, true);
+        QVERIFY(rig.ui().input_blocked());
+        rig.ui().button_busy(nullptr, false);
+        QVERIFY(!rig.ui().input_blocked());
     }
 
     // The catcher keeps presses from the screens, not from the overlay's dialog above it.
     void tracked_call_blocks_screen_presses_only() {
         OverlayRig rig;
-        rig.stage->show();
-        QVERIFY(QTest::qWaitForWindowExposed(rig.stage.get()));
-        auto* screen = new Screen(rig.stage->root());
+        rig.stage().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.stage()));
+        auto* screen = new Screen(rig.stage().root());
         screen->set_fill_parent(true);
         auto* b = new Button(QStringLiteral("开 房"), screen);
         b->setGeometry(100, 100, 200, 60);
         QSignalSpy clicks(b, &Button::clicked);
         auto click_at = [&](const QPointF& scene_pt) {
-            QTest::mouseClick(rig.stage->viewport(), Qt::LeftButton, {}, rig.stage->mapFromScene(scene_pt));
+            QTest::mouseClick(rig.stage().viewport(), Qt::LeftButton, {}, rig.stage().mapFromScene(scene_pt));
         };
         const QPointF on_b = b->mapToScene(b->rect().center());
         click_at(on_b);
         QCOMPARE(clicks.size(), 1);
         Gate g;
         int out = 0;
-        store(rig.ui->track([&g] { return gated(&g, 1); }), &out);
+        store(rig.ui().track([&g] { return gated(&g, 1); }), &out);
         click_at(on_b);
         QCOMPARE(clicks.size(), 1);
         bool answered = false, ok = false;
-        store(rig.ui->confirm("退出房间", "确定要退出吗？"), &ok, &answered);
+        store(rig.ui().confirm("退出房间", "确定要退出吗？"), &ok, &answered);
         rig.run(0.3);
-        ConfirmCard* card = rig.ui->confirm_card();
+        ConfirmCard* card = rig.ui().confirm_card();
         click_at(card->ok_button()->mapToScene(card->ok_button()->rect().center()));
         QVERIFY(answered);
         QVERIFY(ok);
@@ -342,7 +342,7 @@ private Q_SLOTS:
         QFETCH(qreal, card);
         QFETCH(qreal, body);
         OverlayRig rig;
-        ConfirmCard* c = rig.ui->confirm_card();
+        ConfirmCard* c = rig.ui().confirm_card();
         c->open("标题", "正文", "确 定", "取 消", visible);
         QCOMPARE(c->card_width(), card);
         QCOMPARE(c->card()->size().width(), card);
@@ -364,11 +364,11 @@ private Q_SLOTS:
         QFETCH(QString, how);
         QFETCH(bool, expected);
         OverlayRig rig;
-        rig.stage->show();
-        QVERIFY(QTest::qWaitForWindowExposed(rig.stage.get()));
+        rig.stage().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.stage()));
         bool done = false, ok = !expected;
-        store(rig.ui->confirm("解散房间", "确定解散？"), &ok, &done);
-        ConfirmCard* c = rig.ui->confirm_card();
+        store(rig.ui().confirm("解散房间", "确定解散？"), &ok, &done);
+        ConfirmCard* c = rig.ui().confirm_card();
         QVERIFY(c->isVisible());
         QCOMPARE(c->ok_button()->text(), QStringLiteral("确 定"));
         QCOMPARE(c->cancel_button()->text(), QStringLiteral("取 消"));
@@ -376,27 +376,27 @@ private Q_SLOTS:
         QCOMPARE(c->card()->scale(), 1.0);
         QVERIFY(!done);
         auto click = [&](QGraphicsItem* item, QPointF local) {
-            QTest::mouseClick(rig.stage->viewport(), Qt::LeftButton, {}, rig.stage->mapFromScene(item->mapToScene(local)));
+            QTest::mouseClick(rig.stage().viewport(), Qt::LeftButton, {}, rig.stage().mapFromScene(item->mapToScene(local)));
         };
         if (how == "ok") click(c->ok_button(), c->ok_button()->rect().center());
         else if (how == "cancel") click(c->cancel_button(), c->cancel_button()->rect().center());
         else if (how == "backdrop") click(c, QPointF(20, 20));
-        else if (how == "signal") Q_EMIT rig.ui->_confirm_done(true);
-        else rig.ui->go_back();
+        else if (how == "signal") Q_EMIT rig.ui()._confirm_done(true);
+        else rig.ui().go_back();
         QVERIFY(done);
         QCOMPARE(ok, expected);
         QVERIFY(!c->isVisible());
-        QCOMPARE(rig.ui->live_toasts(), 0);  // the back key did not go on to the exit notice
+        QCOMPARE(rig.ui().live_toasts(), 0);  // the back key did not go on to the exit notice
     }
 
     void confirm_pops_in_from_slightly_smaller() {
         OverlayRig rig;
         bool done = false, ok = false;
-        store(rig.ui->confirm("标题", "正文", "好", "不"), &ok, &done);
-        PanelContainer* card = rig.ui->confirm_card()->card();
+        store(rig.ui().confirm("标题", "正文", "好", "不"), &ok, &done);
+        PanelContainer* card = rig.ui().confirm_card()->card();
         QCOMPARE(card->scale(), 0.94);
         QCOMPARE(card->transformOriginPoint(), QPointF(card->size().width() / 2, card->size().height() / 2));
-        QCOMPARE(rig.ui->confirm_card()->ok_button()->text(), QStringLiteral("好"));
+        QCOMPARE(rig.ui().confirm_card()->ok_button()->text(), QStringLiteral("好"));
         rig.run(0.1);
         QVERIFY(card->scale() > 0.94);
         rig.run(0.1);
@@ -406,25 +406,25 @@ private Q_SLOTS:
     // The dialog's dimmed snapshot shows the screen behind it, not the notices of the moment.
     void confirm_backdrop_leaves_toasts_out() {
         OverlayRig rig;
-        auto* screen = new Screen(rig.stage->root());
+        auto* screen = new Screen(rig.stage().root());
         screen->set_fill_parent(true);
         (new ColorRect(Qt::white, screen))->set_fill_parent(true);
-        Backdrop* backdrop = rig.ui->confirm_card()->backdrop();
+        Backdrop* backdrop = rig.ui().confirm_card()->backdrop();
         auto snapshot = [&] {
             bool done = false, ok = false;
-            store(rig.ui->confirm("标题", "正文"), &ok, &done);
+            store(rig.ui().confirm("标题", "正文"), &ok, &done);
             QCoreApplication::processEvents();  // the snapshot is taken once shown
             QImage img = backdrop->snapshot();
-            Q_EMIT rig.ui->_confirm_done(false);
+            Q_EMIT rig.ui()._confirm_done(false);
             return img;
         };
         const QImage bare = snapshot();
         QVERIFY(!bare.isNull());
         QVERIFY(qRed(bare.pixel(bare.rect().center())) > 200);  // the white screen, the card left out
 
-        rig.ui->toast(QStringLiteral("服务器开小差了，请稍后再试。"));
+        rig.ui().toast(QStringLiteral("服务器开小差了，请稍后再试。"));
         rig.run(0.3);
-        Toast* t = rig.ui->toast_stack()->toasts().front();
+        Toast* t = rig.ui().toast_stack()->toasts().front();
         QCOMPARE(t->opacity(), 1.0);
         const QImage with_toast = snapshot();
         QVERIFY(t->isVisible());
@@ -443,14 +443,14 @@ private Q_SLOTS:
     void replaced_confirm_is_answered_false() {
         OverlayRig rig;
         bool done1 = false, ok1 = true, done2 = false, ok2 = false;
-        store(rig.ui->confirm("第一问", "甲"), &ok1, &done1);
-        store(rig.ui->confirm("第二问", "乙", "充 值"), &ok2, &done2);
+        store(rig.ui().confirm("第一问", "甲"), &ok1, &done1);
+        store(rig.ui().confirm("第二问", "乙", "充 值"), &ok2, &done2);
         QVERIFY(done1);
         QVERIFY(!ok1);
         QVERIFY(!done2);
-        QCOMPARE(rig.ui->confirm_card()->title()->text(), QStringLiteral("第二问"));
-        QVERIFY(rig.ui->confirm_open());
-        Q_EMIT rig.ui->confirm_card()->ok_button()->clicked();
+        QCOMPARE(rig.ui().confirm_card()->title()->text(), QStringLiteral("第二问"));
+        QVERIFY(rig.ui().confirm_open());
+        Q_EMIT rig.ui().confirm_card()->ok_button()->clicked();
         QVERIFY(done2);
         QVERIFY(ok2);
     }

@@ -80,8 +80,8 @@ private Q_SLOTS:
     }
 
     void newest_target_wins() {
-        SceneFade::change(*_rig->host, ROOMS);
-        SceneFade::change(*_rig->host, TABLE);
+        SceneFade::change(_rig->host(), ROOMS);
+        SceneFade::change(_rig->host(), TABLE);
         QVERIFY(SceneFade::busy());
         _rig->tick();
         QCOMPARE(_loader.started, QStringList{ROOMS});
@@ -89,61 +89,61 @@ private Q_SLOTS:
         _rig->tick();  // the room list is taken and cached; the table is loaded next
         QCOMPARE(_loader.started, (QStringList{ROOMS, TABLE}));
         QVERIFY(SceneFade::is_cached(ROOMS));
-        QVERIFY(!_rig->host->current());
+        QVERIFY(!_rig->host().current());
         _loader.finish(TABLE);
         _rig->tick();
         _rig->tick();
         QVERIFY(!SceneFade::busy());
-        QCOMPARE(_rig->host->current_path(), TABLE);
+        QCOMPARE(_rig->host().current_path(), TABLE);
         QCOMPARE(g_made.count.value(ROOMS), 0);
         QCOMPARE(g_made.count.value(TABLE), 1);
     }
 
     void change_to_the_path_being_loaded_adds_nothing() {
-        SceneFade::change(*_rig->host, ROOMS);
+        SceneFade::change(_rig->host(), ROOMS);
         _rig->tick();
-        SceneFade::change(*_rig->host, ROOMS);
+        SceneFade::change(_rig->host(), ROOMS);
         _loader.finish(ROOMS);
         _rig->tick();
         _rig->tick();
         QCOMPARE(_loader.started, QStringList{ROOMS});
         QCOMPARE(g_made.count.value(ROOMS), 1);
-        QCOMPARE(_rig->host->current_path(), ROOMS);
+        QCOMPARE(_rig->host().current_path(), ROOMS);
     }
 
     // A target asked for and replaced while a load runs is passed over.
     void replaced_target_is_passed_over() {
-        SceneFade::change(*_rig->host, HALL);
-        SceneFade::change(*_rig->host, ROOMS);
+        SceneFade::change(_rig->host(), HALL);
+        SceneFade::change(_rig->host(), ROOMS);
         _rig->tick();
-        SceneFade::change(*_rig->host, TABLE);
+        SceneFade::change(_rig->host(), TABLE);
         _loader.finish(HALL);
         _rig->tick();
         QCOMPARE(_loader.started, (QStringList{HALL, TABLE}));
         _loader.finish(TABLE);
         _rig->tick();
         _rig->tick();
-        QCOMPARE(_rig->host->current_path(), TABLE);
+        QCOMPARE(_rig->host().current_path(), TABLE);
     }
 
     void cached_screen_shows_at_the_end_of_the_frame_fresh() {
-        SceneFade::change(*_rig->host, ROOMS);
+        SceneFade::change(_rig->host(), ROOMS);
         _loader.finish(ROOMS);
         _rig->tick();
         _rig->tick();
-        QPointer<Screen> first = _rig->host->current();
+        QPointer<Screen> first = _rig->host().current();
         QVERIFY(first);
-        SceneFade::change(*_rig->host, HALL);
+        SceneFade::change(_rig->host(), HALL);
         _loader.finish(HALL);
         _rig->tick();
         _rig->tick();
         // Back to the cached one: no load, shown when this frame ends, a new instance.
-        SceneFade::change(*_rig->host, ROOMS);
+        SceneFade::change(_rig->host(), ROOMS);
         QVERIFY(!SceneFade::busy());
-        QCOMPARE(_rig->host->current_path(), HALL);
+        QCOMPARE(_rig->host().current_path(), HALL);
         _rig->clock.end_frame();
-        QCOMPARE(_rig->host->current_path(), ROOMS);
-        QVERIFY(_rig->host->current() != first.data());
+        QCOMPARE(_rig->host().current_path(), ROOMS);
+        QVERIFY(_rig->host().current() != first.data());
         QCOMPARE(g_made.count.value(ROOMS), 2);
         QCOMPARE(_loader.started.count(ROOMS), 1);
         _rig->tick();
@@ -159,33 +159,33 @@ private Q_SLOTS:
     void failed_load_falls_back_to_the_plain_change() {
         QFETCH(QString, path);
         QFETCH(bool, shown);
-        SceneFade::change(*_rig->host, path);
+        SceneFade::change(_rig->host(), path);
         _rig->tick();
         QTest::ignoreMessage(QtCriticalMsg, qPrintable("[scene] 加载失败 " + path));
         if (!shown) QTest::ignoreMessage(QtCriticalMsg, qPrintable("[scene] 无法打开画面 " + path));
         _loader.finish(path, false);
         _rig->tick();
         _rig->tick();
-        QCOMPARE(_rig->host->current_path(), shown ? path : QString());
+        QCOMPARE(_rig->host().current_path(), shown ? path : QString());
         QVERIFY(!SceneFade::is_cached(path));
     }
 
     void refused_background_load_is_done_in_the_foreground_uncached() {
         _loader.refuse << ROOMS;
-        SceneFade::change(*_rig->host, ROOMS);
+        SceneFade::change(_rig->host(), ROOMS);
         QVERIFY(!SceneFade::busy());
         _rig->tick();
-        QCOMPARE(_rig->host->current_path(), ROOMS);
+        QCOMPARE(_rig->host().current_path(), ROOMS);
         QVERIFY(!SceneFade::is_cached(ROOMS));
         QVERIFY(_loader.started.isEmpty());
     }
 
     void warm_up_loads_the_main_road_one_at_a_time() {
-        SceneFade::change(*_rig->host, HALL);
+        SceneFade::change(_rig->host(), HALL);
         _loader.finish(HALL);
         _rig->tick();
         _rig->tick();
-        SceneFade::warm_up(*_rig->host);
+        SceneFade::warm_up(_rig->host());
         for (const QString& p : SceneFade::WARM.mid(1)) {
             _rig->tick();
             QCOMPARE(_loader.started.last(), p);
@@ -195,26 +195,26 @@ private Q_SLOTS:
             QVERIFY(SceneFade::is_cached(p));
         }
         QCOMPARE(_loader.started.size(), SceneFade::WARM.size());
-        QCOMPARE(_rig->host->current_path(), HALL);  // it never changes the screen
+        QCOMPARE(_rig->host().current_path(), HALL);  // it never changes the screen
         QVERIFY(!_loader.started.contains("scenes/boot/boot"));
         // A later visit finds everything cached.
-        SceneFade::warm_up(*_rig->host);
+        SceneFade::warm_up(_rig->host());
         _rig->tick();
         QCOMPARE(_loader.started.size(), SceneFade::WARM.size());
     }
 
     // A change during the warm-up waits for the load under way instead of starting another.
     void change_joins_the_warm_up_load() {
-        SceneFade::warm_up(*_rig->host);
+        SceneFade::warm_up(_rig->host());
         _rig->tick();
         QCOMPARE(_loader.started, QStringList{HALL});
-        SceneFade::change(*_rig->host, HALL);
+        SceneFade::change(_rig->host(), HALL);
         _rig->tick();
         _loader.finish(HALL);
         _rig->tick();
         _rig->tick();
         QCOMPARE(_loader.started.count(HALL), 1);
-        QCOMPARE(_rig->host->current_path(), HALL);
+        QCOMPARE(_rig->host().current_path(), HALL);
     }
 
     // The thread loader prepares a screen's assets off the program's thread.
