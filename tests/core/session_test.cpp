@@ -4,11 +4,10 @@
 #include "cmd.h"
 #include "codec.h"
 #include "event_bus.h"
-#include "fake_ws.h"
-#include "manual_clock.h"
 #include "mahjong.pb.h"
 #include "net.h"
 #include "ret_text.h"
+#include "services_rig.h"
 #include "session.h"
 
 #include <QSignalSpy>
@@ -49,29 +48,25 @@ RoomInfo room_with(int state, std::initializer_list<std::pair<quint64, int>> pla
 class SessionTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ManualClock> _clock;
-    std::unique_ptr<FakeNetwork> _network;
-    std::unique_ptr<Net> _net;
-    std::unique_ptr<EventBus> _bus;
-    std::unique_ptr<Session> _session;
+    std::unique_ptr<ServicesRig> _rig;
     int _login_screens = 0;
     QStringList _toasts;
 
-    void frame_tick(double dt = 0.016) { _net->update(dt); }
+    void frame_tick(double dt = 0.016) { _rig->frame_only(dt); }
 
     // The wire of the newest connection, opened.
     FakeWire& open_wire() {
-        _network->last().ready = WsClient::Ready::Open;
+        _rig->network.last().ready = WsClient::Ready::Open;
         frame_tick();
-        return _network->last();
+        return _rig->network.last();
     }
 
     // Signs in through a real login exchange.
     void sign_in() {
-        _net->connect_to(QStringLiteral("ws://h/ws"));
+        _rig->net().connect_to(QStringLiteral("ws://h/ws"));
         FakeWire& w = open_wire();
         int ret = -1;
-        auto task = store(_session->login("alice", "secret1"), &ret);
+        auto task = store(_rig->session().login("alice", "secret1"), &ret);
         w.inbox.push_back(frame(Cmd::LOGIN_RESP, login_ok()));
         frame_tick();
         QCOMPARE(ret, int(SUCCESS));
@@ -79,20 +74,20 @@ class SessionTest : public QObject {
 
     // The connection drops; returns the delay scheduled for the next attempt.
     qint64 drop() {
-        _network->last().ready = WsClient::Ready::Closed;
+        _rig->network.last().ready = WsClient::Ready::Closed;
         frame_tick();
-        return _session->next_retry_ms - _clock->now_ms();
+        return _rig->session().next_retry_ms - _rig->clock.now_ms();
     }
 
     // The scheduled attempt fires and fails to connect; returns the next delay.
     qint64 fire_and_fail() {
-        _clock->advance(_session->next_retry_ms - _clock->now_ms());
+        _rig->clock.advance(_rig->session().next_retry_ms - _rig->clock.now_ms());
         return drop();
     }
 
     // The scheduled attempt fires, connects, and the resume gets this answer.
     void fire_and_resume(const google::protobuf::Message* answer) {
-        _clock->advance(_session->next_retry_ms - _clock->now_ms());
+        _rig->clock.advance(_rig->session().next_retry_ms - _rig->clock.now_ms());
         FakeWire& w = open_wire();
         if (answer) w.inbox.push_back(frame(Cmd::LOGIN_RESP, *answer));
         frame_tick();
@@ -101,37 +96,27 @@ class SessionTest : public QObject {
 private Q_SLOTS:
     void init() {
         AppConfig::set_args_for_tests(QStringList{});
-        _clock = std::make_unique<ManualClock>();
-        _network = std::make_unique<FakeNetwork>();
-        _net = std::make_unique<Net>(_network->factory());
-        _net->set_wall_clock([] { return qint64(1000); });
-        _bus = std::make_unique<EventBus>();
-        _session = std::make_unique<Session>(*_net, *_bus);
-        _session->set_random_factor([] { return 1.0; });
+        _rig = std::make_unique<ServicesRig>(RigOptions{.depth = Services::Depth::Session});
         _login_screens = 0;
-        _session->set_login_screen_opener([this] { ++_login_screens; });
+        _rig->session().set_login_screen_opener([this] { ++_login_screens; });
         _toasts.clear();
-        connect(_bus.get(), &EventBus::toast, this,
+        connect(&_rig->bus(), &EventBus::toast, this,
                 [this](const QString& t, const QString& k) { _toasts << k + ':' + t; });
     }
     void cleanup() {
-        _session.reset();
-        _bus.reset();
-        _net.reset();
-        _network.reset();
-        _clock.reset();
+        _rig.reset();
         AppConfig::set_args_for_tests(std::nullopt);
     }
 
     void login_fills_identity_and_clock() {
-        QSignalSpy logged(_bus.get(), &EventBus::logged_in);
+        QSignalSpy logged(&_rig->bus(), &EventBus::logged_in);
         sign_in();
-        QCOMPARE(_session->user_id, quint64(42));
-        QCOMPARE(_session->token, QStringLiteral("tok-1"));
-        QCOMPARE(_session->account, QStringLiteral("alice"));
-        QCOMPARE(_net->server_time_offset_ms(), qint64(4000));
+        QCOMPARE(_rig->session().user_id, quint64(42));
+        QCOMPARE(_rig->session().token, QStringLiteral("tok-1"));
+        QCOMPARE(_rig->session().account, QStringLiteral("alice"));
+        QCOMPARE(_rig->net().server_time_offset_ms(), qint64(4000));
         QCOMPARE(logged.size(), 1);
-        const auto& sent = _network->last().sent.front();
+        const auto& sent = _rig->network.last().sent.front();
         ReqLogin req;
         QCOMPARE(Codec::from_bytes(req, sent.mid(2)), 0);
         QCOMPARE(req.client_version(), std::string("0.1.0"));
@@ -152,12 +137,12 @@ private Q_SLOTS:
         QFETCH(int, answer);
         QFETCH(int, want);
         QFETCH(bool, still_open);
-        _net->connect_to(QStringLiteral("ws://h/ws"));
+        _rig->net().connect_to(QStringLiteral("ws://h/ws"));
         FakeWire& w = open_wire();
         int ret = -2;
         const bool reg = still_open;
-        auto task = store(reg ? _session->register_account("alice", "secret1", "A")
-                              : _session->login("alice", "secret1"),
+        auto task = store(reg ? _rig->session().register_account("alice", "secret1", "A")
+                              : _rig->session().login("alice", "secret1"),
                           &ret);
         if (answer >= 0) {
             RespLogin r;
@@ -168,8 +153,8 @@ private Q_SLOTS:
             frame_tick(Net::REQUEST_TIMEOUT);
         }
         QCOMPARE(ret, want);
-        QCOMPARE(_net->state() == Net::CONNECTED, still_open);
-        QVERIFY(_session->token.isEmpty());
+        QCOMPARE(_rig->net().state() == Net::CONNECTED, still_open);
+        QVERIFY(_rig->session().token.isEmpty());
     }
 
     void backoff_series_data() {
@@ -183,21 +168,21 @@ private Q_SLOTS:
         QFETCH(double, factor);
         QFETCH(QList<qint64>, delays);
         sign_in();
-        _session->set_random_factor([factor] { return factor; });
+        _rig->session().set_random_factor([factor] { return factor; });
         QList<qint64> got{drop()};
-        QVERIFY(_session->reconnecting);
-        QCOMPARE(_session->reconnect_since_ms, _clock->now_ms());
+        QVERIFY(_rig->session().reconnecting);
+        QCOMPARE(_rig->session().reconnect_since_ms, _rig->clock.now_ms());
         while (got.size() < delays.size()) got << fire_and_fail();
         QCOMPARE(got, delays);
-        QCOMPARE(_clock->pending_timers(), 1);
+        QCOMPARE(_rig->clock.pending_timers(), 1);
     }
 
     void one_attempt_per_drop() {
         sign_in();
         QCOMPARE(drop(), qint64(3000));
-        Q_EMIT _net->state_changed(Net::DISCONNECTED);  // the drop announced again
-        QCOMPARE(_clock->pending_timers(), 1);
-        QCOMPARE(_session->next_retry_ms - _clock->now_ms(), qint64(3000));
+        Q_EMIT _rig->net().state_changed(Net::DISCONNECTED);  // the drop announced again
+        QCOMPARE(_rig->clock.pending_timers(), 1);
+        QCOMPARE(_rig->session().next_retry_ms - _rig->clock.now_ms(), qint64(3000));
         QCOMPARE(fire_and_fail(), qint64(6000));
     }
 
@@ -217,8 +202,8 @@ private Q_SLOTS:
         fire_and_fail();  // two attempts scheduled so far
         const RespLogin ok = login_ok();
         fire_and_resume(&ok);
-        QVERIFY(!_session->reconnecting);
-        _clock->advance(gap_ms);
+        QVERIFY(!_rig->session().reconnecting);
+        _rig->clock.advance(gap_ms);
         QCOMPARE(drop(), next);
     }
 
@@ -226,28 +211,28 @@ private Q_SLOTS:
         sign_in();
         drop();
         fire_and_fail();  // 6 s scheduled
-        const int wires = int(_network->wires.size());
-        _session->retry_now();
-        QCOMPARE(int(_network->wires.size()), wires + 1);
-        QCOMPARE(_session->next_retry_ms, qint64(0));
+        const int wires = int(_rig->network.wires.size());
+        _rig->session().retry_now();
+        QCOMPARE(int(_rig->network.wires.size()), wires + 1);
+        QCOMPARE(_rig->session().next_retry_ms, qint64(0));
         QCOMPARE(drop(), qint64(12000));  // the series goes on, it does not start again
         // The cancelled timer runs out without effect.
-        _clock->advance(11999);
-        QCOMPARE(int(_network->wires.size()), wires + 1);
+        _rig->clock.advance(11999);
+        QCOMPARE(int(_rig->network.wires.size()), wires + 1);
     }
 
     void retry_now_does_nothing_unless_waiting() {
-        _session->retry_now();  // no token
-        QVERIFY(_network->wires.empty());
+        _rig->session().retry_now();  // no token
+        QVERIFY(_rig->network.wires.empty());
         sign_in();
-        _session->retry_now();  // connected
-        _session->on_focus_gained();  // not reconnecting
-        QCOMPARE(int(_network->wires.size()), 1);
+        _rig->session().retry_now();  // connected
+        _rig->session().on_focus_gained();  // not reconnecting
+        QCOMPARE(int(_rig->network.wires.size()), 1);
         drop();
-        _session->on_app_resumed();  // reconnecting: at once
-        QCOMPARE(int(_network->wires.size()), 2);
-        _session->retry_now();  // connecting
-        QCOMPARE(int(_network->wires.size()), 2);
+        _rig->session().on_app_resumed();  // reconnecting: at once
+        QCOMPARE(int(_rig->network.wires.size()), 2);
+        _rig->session().retry_now();  // connecting
+        QCOMPARE(int(_rig->network.wires.size()), 2);
     }
 
     void resume_outcomes_data() {
@@ -276,7 +261,7 @@ private Q_SLOTS:
         QFETCH(QString, toast);
         QFETCH(QString, token_after);
         // The overlay's toast on resumed, as it will show it.
-        connect(_bus.get(), &EventBus::resumed, this, [this] { _toasts << QStringLiteral("ok:已重连"); });
+        connect(&_rig->bus(), &EventBus::resumed, this, [this] { _toasts << QStringLiteral("ok:已重连"); });
         sign_in();
         drop();
         if (ret != SUCCESS && ret >= 0 && ret != AUTH_TOKEN_EXPIRED && ret != AUTH_VERSION_TOO_OLD)
@@ -290,41 +275,41 @@ private Q_SLOTS:
         answer.set_ret(RetCode(std::max(ret, 0)));
         fire_and_resume(ret >= 0 ? &answer : nullptr);
         if (ret < 0) frame_tick(Net::REQUEST_TIMEOUT);
-        FakeWire& w = _network->last();
+        FakeWire& w = _rig->network.last();
         ReqLogin sent;
         QCOMPARE(Codec::from_bytes(sent, w.sent.front().mid(2)), 0);
         QCOMPARE(sent.token(), std::string("tok-1"));
         QVERIFY(sent.account().empty() && sent.password().empty());
 
-        QCOMPARE(!_session->token.isEmpty(), signed_in);
-        QCOMPARE(_session->reconnecting, reconnecting);
+        QCOMPARE(!_rig->session().token.isEmpty(), signed_in);
+        QCOMPARE(_rig->session().reconnecting, reconnecting);
         QCOMPARE(_toasts.join('|'), toast);
-        if (signed_in) QCOMPARE(_session->token, token_after);
+        if (signed_in) QCOMPARE(_rig->session().token, token_after);
         if (reconnecting) {
-            QCOMPARE(_net->state(), int(Net::DISCONNECTED));
-            QCOMPARE(_clock->pending_timers() >= 1, true);
-            QCOMPARE(_session->next_retry_ms - _clock->now_ms(), qint64(6000));
+            QCOMPARE(_rig->net().state(), int(Net::DISCONNECTED));
+            QCOMPARE(_rig->clock.pending_timers() >= 1, true);
+            QCOMPARE(_rig->session().next_retry_ms - _rig->clock.now_ms(), qint64(6000));
         }
-        _clock->end_frame();
+        _rig->clock.end_frame();
         QCOMPARE(_login_screens, signed_in ? 0 : 1);
     }
 
     void resume_finds_the_room_gone() {
         sign_in();
-        _network->last().inbox.push_back(
+        _rig->network.last().inbox.push_back(
             frame(Cmd::ROOM_UPDATE_NTF, [] { NtfRoomUpdate n; *n.mutable_room() = room_with(RS_PLAYING, {{42, 2}}); return n; }()));
         frame_tick();
-        QCOMPARE(_session->my_seat, 2);
+        QCOMPARE(_rig->session().my_seat, 2);
         drop();
         QList<bool> room_none;
-        connect(_bus.get(), &EventBus::room_updated, this,
+        connect(&_rig->bus(), &EventBus::room_updated, this,
                 [&](const RoomInfo* r) { room_none << (r == nullptr); });
-        QSignalSpy resumed(_bus.get(), &EventBus::resumed);
+        QSignalSpy resumed(&_rig->bus(), &EventBus::resumed);
         QTest::ignoreMessage(QtInfoMsg, "[session] resumed room=");
         const RespLogin ok = login_ok("tok-1", "");
         fire_and_resume(&ok);
-        QVERIFY(!_session->in_room());
-        QCOMPARE(_session->my_seat, -1);
+        QVERIFY(!_rig->session().in_room());
+        QCOMPARE(_rig->session().my_seat, -1);
         QCOMPARE(room_none, QList<bool>{true});
         QCOMPARE(_toasts, QStringList{"info:掉线期间这桌已经结束，结果可以在战绩里查看"});
         QCOMPARE(resumed.size(), 1);
@@ -333,8 +318,8 @@ private Q_SLOTS:
     void resume_without_a_room_is_quiet() {
         sign_in();
         drop();
-        QSignalSpy rooms(_bus.get(), &EventBus::room_updated);
-        QSignalSpy resumed(_bus.get(), &EventBus::resumed);
+        QSignalSpy rooms(&_rig->bus(), &EventBus::room_updated);
+        QSignalSpy resumed(&_rig->bus(), &EventBus::resumed);
         QTest::ignoreMessage(QtInfoMsg, "[session] resumed room=");
         const RespLogin ok = login_ok();
         fire_and_resume(&ok);
@@ -368,15 +353,15 @@ private Q_SLOTS:
             *ntf.mutable_room() = me_in_it ? room_with(state, {{7, 0}, {42, 3}}) : room_with(state, {{7, 0}});
         // Listeners see the fields already stored, in the order they subscribed.
         QStringList seen;
-        connect(_bus.get(), &EventBus::room_updated, this, [&](const RoomInfo* r) {
-            seen << QStringLiteral("first %1 %2 %3").arg(r != nullptr).arg(_session->in_room()).arg(_session->my_seat);
+        connect(&_rig->bus(), &EventBus::room_updated, this, [&](const RoomInfo* r) {
+            seen << QStringLiteral("first %1 %2 %3").arg(r != nullptr).arg(_rig->session().in_room()).arg(_rig->session().my_seat);
         });
-        connect(_bus.get(), &EventBus::room_updated, this, [&](const RoomInfo*) { seen << "second"; });
-        _network->last().inbox.push_back(frame(Cmd::ROOM_UPDATE_NTF, ntf));
+        connect(&_rig->bus(), &EventBus::room_updated, this, [&](const RoomInfo*) { seen << "second"; });
+        _rig->network.last().inbox.push_back(frame(Cmd::ROOM_UPDATE_NTF, ntf));
         frame_tick();
         QCOMPARE(seen, (QStringList{QStringLiteral("first %1 %2 %3").arg(has_record).arg(in_room).arg(seat), "second"}));
-        QCOMPARE(_session->in_room(), in_room);
-        QCOMPARE(_session->my_seat, seat);
+        QCOMPARE(_rig->session().in_room(), in_room);
+        QCOMPARE(_rig->session().my_seat, seat);
     }
 
     // The record that room_updated carries is the session's own, kept after the emission.
@@ -393,23 +378,23 @@ private Q_SLOTS:
         sign_in();
         const RoomInfo* held = nullptr;
         const RoomInfo* session_room_then = nullptr;
-        connect(_bus.get(), &EventBus::room_updated, this, [&](const RoomInfo* r) {
+        connect(&_rig->bus(), &EventBus::room_updated, this, [&](const RoomInfo* r) {
             held = r;
-            session_room_then = _session->room();
+            session_room_then = _rig->session().room();
         });
         NtfRoomUpdate ntf;
         *ntf.mutable_room() = room_with(state, {{7, 0}, {42, 3}});
-        _network->last().inbox.push_back(frame(Cmd::ROOM_UPDATE_NTF, ntf));
+        _rig->network.last().inbox.push_back(frame(Cmd::ROOM_UPDATE_NTF, ntf));
         frame_tick();
         QVERIFY(held);
         if (in_room) {
             QCOMPARE(held, session_room_then);
-            QCOMPARE(held, _session->room());
+            QCOMPARE(held, _rig->session().room());
         } else {
-            QVERIFY(!_session->room());
+            QVERIFY(!_rig->session().room());
         }
         // Frames after the notice leave the held record as it was.
-        _network->last().inbox.push_back(frame(Cmd::EMOTE_NTF, NtfEmote()));
+        _rig->network.last().inbox.push_back(frame(Cmd::EMOTE_NTF, NtfEmote()));
         frame_tick();
         QCOMPARE(held->room_id(), std::string("123456"));
         QCOMPARE(int(held->state()), state);
@@ -419,17 +404,17 @@ private Q_SLOTS:
 
     void other_notices_update_fields_then_emit() {
         sign_in();
-        FakeWire& w = _network->last();
+        FakeWire& w = _rig->network.last();
         QStringList seen;
-        connect(_bus.get(), &EventBus::table_events, this, [&](const auto& evs) {
-            seen << QStringLiteral("events %1 last_seq %2").arg(evs.size()).arg(_session->last_seq);
+        connect(&_rig->bus(), &EventBus::table_events, this, [&](const auto& evs) {
+            seen << QStringLiteral("events %1 last_seq %2").arg(evs.size()).arg(_rig->session().last_seq);
         });
-        connect(_bus.get(), &EventBus::round_settled, this, [&](const NtfRoundSettle& n) { seen << QStringLiteral("round %1").arg(n.round()); });
-        connect(_bus.get(), &EventBus::match_settled, this, [&](const NtfMatchSettle& n) { seen << QStringLiteral("match %1").arg(QString::fromStdString(n.room_id())); });
-        connect(_bus.get(), &EventBus::dismiss_progress, this, [&](const NtfDismissProgress& n) { seen << QStringLiteral("dismiss %1").arg(n.initiator()); });
-        connect(_bus.get(), &EventBus::emote, this, [&](const NtfEmote& n) { seen << QStringLiteral("emote %1").arg(n.emote_id()); });
-        connect(_bus.get(), &EventBus::wallet_changed, this, [&](const NtfWalletChanged&) {
-            seen << QStringLiteral("wallet %1/%2").arg(_session->available_micro).arg(_session->frozen_micro);
+        connect(&_rig->bus(), &EventBus::round_settled, this, [&](const NtfRoundSettle& n) { seen << QStringLiteral("round %1").arg(n.round()); });
+        connect(&_rig->bus(), &EventBus::match_settled, this, [&](const NtfMatchSettle& n) { seen << QStringLiteral("match %1").arg(QString::fromStdString(n.room_id())); });
+        connect(&_rig->bus(), &EventBus::dismiss_progress, this, [&](const NtfDismissProgress& n) { seen << QStringLiteral("dismiss %1").arg(n.initiator()); });
+        connect(&_rig->bus(), &EventBus::emote, this, [&](const NtfEmote& n) { seen << QStringLiteral("emote %1").arg(n.emote_id()); });
+        connect(&_rig->bus(), &EventBus::wallet_changed, this, [&](const NtfWalletChanged&) {
+            seen << QStringLiteral("wallet %1/%2").arg(_rig->session().available_micro).arg(_rig->session().frozen_micro);
         });
 
         NtfTableEvent events;
@@ -467,71 +452,71 @@ private Q_SLOTS:
 
     void sign_out_clears_the_session_and_opens_the_login_screen() {
         sign_in();
-        _session->nickname = QStringLiteral("阿丽");
-        _session->available_micro = 5;
-        _session->vip_until_ms = 99;
-        _session->cache.set(SessionCache::REPLAY_REF, QStringLiteral("m-1"));
+        _rig->session().nickname = QStringLiteral("阿丽");
+        _rig->session().available_micro = 5;
+        _rig->session().vip_until_ms = 99;
+        _rig->session().cache.set(SessionCache::REPLAY_REF, QStringLiteral("m-1"));
         drop();
-        _session->sign_out(QStringLiteral("再见"));
-        QCOMPARE(_session->user_id, quint64(0));
-        QVERIFY(_session->account.isEmpty() && _session->token.isEmpty() && _session->nickname.isEmpty());
-        QCOMPARE(_session->available_micro, qint64(0));
-        QCOMPARE(_session->vip_until_ms, qint64(0));
-        QVERIFY(!_session->reconnecting);
-        QCOMPARE(_session->next_retry_ms, qint64(0));
+        _rig->session().sign_out(QStringLiteral("再见"));
+        QCOMPARE(_rig->session().user_id, quint64(0));
+        QVERIFY(_rig->session().account.isEmpty() && _rig->session().token.isEmpty() && _rig->session().nickname.isEmpty());
+        QCOMPARE(_rig->session().available_micro, qint64(0));
+        QCOMPARE(_rig->session().vip_until_ms, qint64(0));
+        QVERIFY(!_rig->session().reconnecting);
+        QCOMPARE(_rig->session().next_retry_ms, qint64(0));
         QCOMPARE(_toasts, QStringList{"warn:再见"});
-        QCOMPARE(_session->cache.value(SessionCache::REPLAY_REF).toString(), QStringLiteral("m-1"));
+        QCOMPARE(_rig->session().cache.value(SessionCache::REPLAY_REF).toString(), QStringLiteral("m-1"));
         QCOMPARE(_login_screens, 0);  // deferred to the end of the frame
-        _clock->end_frame();
+        _rig->clock.end_frame();
         QCOMPARE(_login_screens, 1);
         // The cancelled attempt never connects.
-        const int wires = int(_network->wires.size());
-        _clock->advance(60'000);
-        QCOMPARE(int(_network->wires.size()), wires);
+        const int wires = int(_rig->network.wires.size());
+        _rig->clock.advance(60'000);
+        QCOMPARE(int(_rig->network.wires.size()), wires);
     }
 
     void kick_signs_out_with_its_text() {
         sign_in();
         NtfKick kick;
         kick.set_text("账号在别处登录");
-        _network->last().inbox.push_back(frame(Cmd::KICK_NTF, kick));
+        _rig->network.last().inbox.push_back(frame(Cmd::KICK_NTF, kick));
         frame_tick();
-        QVERIFY(_session->token.isEmpty());
+        QVERIFY(_rig->session().token.isEmpty());
         QCOMPARE(_toasts, QStringList{"warn:已被踢下线：账号在别处登录"});
-        QCOMPARE(_net->state(), int(Net::DISCONNECTED));
-        QCOMPARE(_clock->pending_timers(), 0);  // no reconnect after a kick
+        QCOMPARE(_rig->net().state(), int(Net::DISCONNECTED));
+        QCOMPARE(_rig->clock.pending_timers(), 0);  // no reconnect after a kick
     }
 
     void logout_without_a_connection_sends_nothing() {
-        auto task = _session->logout();
-        QVERIFY(_network->wires.empty());
-        _clock->end_frame();
+        auto task = _rig->session().logout();
+        QVERIFY(_rig->network.wires.empty());
+        _rig->clock.end_frame();
         QCOMPARE(_login_screens, 1);
     }
 
     void unanswered_logout_still_signs_out() {
         sign_in();
         QTest::ignoreMessage(QtWarningMsg, "[session] 退出登录请求没成功，本地照样退出");
-        auto task = _session->logout();
-        QVERIFY(!_session->token.isEmpty());
+        auto task = _rig->session().logout();
+        QVERIFY(!_rig->session().token.isEmpty());
         frame_tick(Net::REQUEST_TIMEOUT);
-        QVERIFY(_session->token.isEmpty());
+        QVERIFY(_rig->session().token.isEmpty());
     }
 
     void ensure_connected_gives_up_after_its_wait() {
         bool result = true;
         bool done = false;
-        auto task = store(_session->ensure_connected(), &result, &done);
-        QCOMPARE(_net->state(), int(Net::CONNECTING));
-        for (int i = 0; i < 80; ++i) _clock->advance(100);
+        auto task = store(_rig->session().ensure_connected(), &result, &done);
+        QCOMPARE(_rig->net().state(), int(Net::CONNECTING));
+        for (int i = 0; i < 80; ++i) _rig->clock.advance(100);
         QVERIFY(!done);
-        _clock->advance(100);
+        _rig->clock.advance(100);
         QVERIFY(done);
         QVERIFY(!result);
         // A connection that opens later starts nothing without a token.
         open_wire();
-        QCOMPARE(_net->state(), int(Net::CONNECTED));
-        QVERIFY(_network->last().sent.empty());
+        QCOMPARE(_rig->net().state(), int(Net::CONNECTED));
+        QVERIFY(_rig->network.last().sent.empty());
     }
 };
 

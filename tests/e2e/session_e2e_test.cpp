@@ -5,16 +5,14 @@
 #include "dev_server.h"
 #include "event_bus.h"
 #include "fake_key_store.h"
-#include "fake_ws.h"
 #include "guest_key.h"
 #include "guest_store.h"
-#include "manual_clock.h"
 #include "mahjong.pb.h"
 #include "net.h"
+#include "services_rig.h"
 #include "session.h"
 #include "user_files.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -34,27 +32,13 @@ class SessionE2eTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> _dir;
-    std::unique_ptr<ManualClock> _clock;
     std::unique_ptr<DevServer> _server;
-    std::unique_ptr<Net> _net;
-    std::unique_ptr<EventBus> _bus;
-    std::unique_ptr<Session> _session;
+    std::unique_ptr<ServicesRig> _rig;
     std::unique_ptr<FakeKeyStore> _keys;
     QtMessageHandler _previous = nullptr;
 
     // Socket traffic takes real time; the clocks move 16 ms a turn.
-    bool pump(const std::function<bool()>& done, int max_ms = 8000) {
-        QElapsedTimer t;
-        t.start();
-        while (!done()) {
-            if (t.elapsed() > max_ms) return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-            _clock->advance(16);
-            _net->update(0.016);
-            _clock->end_frame();
-        }
-        return true;
-    }
+    bool pump(const std::function<bool()>& done, int max_ms = 8000) { return _rig->pump(done, max_ms); }
 
     template <class T>
     int run(QCoro::Task<T> task) {
@@ -100,23 +84,17 @@ private Q_SLOTS:
         _keys->mood = FakeKeyStore::FAILS;
         GuestKey::set_store_for_tests(_keys.get());
         GuestKey::set_for_tests(std::nullopt);
-        _clock = std::make_unique<ManualClock>();
         _server = std::make_unique<DevServer>();
         QVERIFY(_server->listen(0));
         AppConfig::set_args_for_tests(QStringList{"--server=" + _server->url()});
-        _net = std::make_unique<Net>();
-        _bus = std::make_unique<EventBus>();
-        _session = std::make_unique<Session>(*_net, *_bus);
+        _rig = std::make_unique<ServicesRig>(RigOptions{.depth = Services::Depth::Session, .real_sockets = true});
         g_log.clear();
         _previous = qInstallMessageHandler(capture);
     }
     void cleanup() {
         qInstallMessageHandler(_previous);
-        _session.reset();
-        _bus.reset();
-        _net.reset();
+        _rig.reset();
         _server.reset();
-        _clock.reset();
         GuestKey::set_store_for_tests(nullptr);
         _keys.reset();
         AppConfig::set_args_for_tests(std::nullopt);
@@ -125,28 +103,28 @@ private Q_SLOTS:
     }
 
     void first_guest_registers_and_is_confirmed() {
-        QCOMPARE(run(_session->guest_login()), int(SUCCESS));
+        QCOMPARE(run(_rig->session().guest_login()), int(SUCCESS));
         const auto stored = creds();
         QVERIFY(!stored.empty());
         QVERIFY(!stored.pending);
-        QCOMPARE(_session->account, stored.account);
-        QVERIFY(_session->is_guest());
+        QCOMPARE(_rig->session().account, stored.account);
+        QVERIFY(_rig->session().is_guest());
         QVERIFY(_server->accounts().by_account(stored.account.toStdString()));
         QCOMPARE(QString::fromStdString(_server->accounts().by_account(stored.account.toStdString())->nickname),
                  QStringLiteral("游客") + stored.account.right(4));
         QVERIFY(!guest_file().contains(stored.password.toUtf8()));
         // Next time the stored guest signs in.
-        _session->sign_out();
-        QCOMPARE(run(_session->ensure_connected()), 1);
-        QCOMPARE(run(_session->guest_login()), int(SUCCESS));
+        _rig->session().sign_out();
+        QCOMPARE(run(_rig->session().ensure_connected()), 1);
+        QCOMPARE(run(_rig->session().guest_login()), int(SUCCESS));
         QCOMPARE(count_in("RegisterReq"), 1);
         QCOMPARE(count_in("LoginReq"), 1);
     }
 
     void pending_guest_refused_at_login_registers_again() {
         QVERIFY(save("guest_abcdefghijkm", "pqrstuvwxyz23456789abcde", true));
-        QCOMPARE(run(_session->ensure_connected()), 1);
-        QCOMPARE(run(_session->guest_login()), int(SUCCESS));
+        QCOMPARE(run(_rig->session().ensure_connected()), 1);
+        QCOMPARE(run(_rig->session().guest_login()), int(SUCCESS));
         QCOMPARE(count_in("LoginReq"), 1);
         QCOMPARE(count_in("RegisterReq"), 1);
         QVERIFY(_server->accounts().by_account("guest_abcdefghijkm"));
@@ -156,8 +134,8 @@ private Q_SLOTS:
     void confirmed_guest_refused_at_login_is_left_alone() {
         QVERIFY(save("guest_abcdefghijkm", "pqrstuvwxyz23456789abcde", false));
         const QByteArray before = guest_file();
-        QCOMPARE(run(_session->ensure_connected()), 1);
-        QCOMPARE(run(_session->guest_login()), int(LOGIN_FAILED));
+        QCOMPARE(run(_rig->session().ensure_connected()), 1);
+        QCOMPARE(run(_rig->session().guest_login()), int(LOGIN_FAILED));
         QCOMPARE(count_in("RegisterReq"), 0);
         QCOMPARE(guest_file(), before);
     }
@@ -165,7 +143,7 @@ private Q_SLOTS:
     void two_taken_names_give_exactly_two_registrations() {
         _server->script_ret(Cmd::REGISTER_RESP, ACCOUNT_TAKEN);
         _server->script_ret(Cmd::REGISTER_RESP, ACCOUNT_TAKEN);
-        QCOMPARE(run(_session->guest_login()), int(ACCOUNT_TAKEN));
+        QCOMPARE(run(_rig->session().guest_login()), int(ACCOUNT_TAKEN));
         QCOMPARE(count_in("RegisterReq"), 2);
         QVERIFY(creds().pending);  // the second try stays, pending
     }
@@ -175,7 +153,7 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("[guest]\naccount=alice\npassword=x\n");
         f.close();
-        QCOMPARE(run(_session->guest_login()), int(SUCCESS));
+        QCOMPARE(run(_rig->session().guest_login()), int(SUCCESS));
         QCOMPARE(QDir(_dir->path()).entryList({"guest-*.bak"}, QDir::Files).size(), 1);
     }
 
@@ -185,25 +163,25 @@ private Q_SLOTS:
         s.setValue("guest/account", "guest_plainplain12");
         s.setValue("guest/password", "plainpassword99");
         s.sync();
-        QCOMPARE(run(_session->ensure_connected()), 1);
-        QCOMPARE(run(_session->guest_login()), int(SUCCESS));
+        QCOMPARE(run(_rig->session().ensure_connected()), 1);
+        QCOMPARE(run(_rig->session().guest_login()), int(SUCCESS));
         QVERIFY(!guest_file().contains("plainpassword99"));
     }
 
     void binding_forgets_the_guest_and_keeps_other_settings() {
         QVERIFY(UserFiles::set_setting("audio/sfx", false));
         QVERIFY(UserFiles::set_setting("guide/table_matches", 3));
-        QCOMPARE(run(_session->guest_login()), int(SUCCESS));
-        QCOMPARE(run(_session->bind_account("carol_9", "newpass123")), int(SUCCESS));
-        QCOMPARE(_session->account, QStringLiteral("carol_9"));
-        QVERIFY(!_session->is_guest());
+        QCOMPARE(run(_rig->session().guest_login()), int(SUCCESS));
+        QCOMPARE(run(_rig->session().bind_account("carol_9", "newpass123")), int(SUCCESS));
+        QCOMPARE(_rig->session().account, QStringLiteral("carol_9"));
+        QVERIFY(!_rig->session().is_guest());
         QVERIFY(!GuestStore::exists());
         QCOMPARE(UserFiles::setting("login/account").toString(), QStringLiteral("carol_9"));
         QCOMPARE(UserFiles::setting("audio/sfx").toBool(), false);
         QCOMPARE(UserFiles::setting("guide/table_matches").toInt(), 3);
         // A second binding finds no guest credentials and sends nothing.
         const int binds = count_in("BindAccountReq");
-        QCOMPARE(run(_session->bind_account("dave_9", "newpass123")), int(ILLEGAL_OPERATE));
+        QCOMPARE(run(_rig->session().bind_account("dave_9", "newpass123")), int(ILLEGAL_OPERATE));
         QCOMPARE(count_in("BindAccountReq"), binds);
     }
 
@@ -211,48 +189,48 @@ private Q_SLOTS:
     // nothing, and does not say that the device holds no credentials of this guest.
     void binding_a_guest_whose_key_cannot_be_had() {
         _keys->mood = FakeKeyStore::ANSWERS;
-        QCOMPARE(run(_session->guest_login()), int(SUCCESS));
+        QCOMPARE(run(_rig->session().guest_login()), int(SUCCESS));
         const GuestStore::Creds saved = creds();
-        _session->sign_out();
+        _rig->session().sign_out();
         GuestKey::set_for_tests(std::nullopt);
         _keys->mood = FakeKeyStore::SILENT;
-        QCOMPARE(run(_session->ensure_connected()), 1);
-        QCOMPARE(run(_session->login(saved.account, saved.password)), int(SUCCESS));
-        QCOMPARE(run(_session->bind_account("carol_9", "newpass123")), int(SYSTEM_ERROR));
+        QCOMPARE(run(_rig->session().ensure_connected()), 1);
+        QCOMPARE(run(_rig->session().login(saved.account, saved.password)), int(SUCCESS));
+        QCOMPARE(run(_rig->session().bind_account("carol_9", "newpass123")), int(SYSTEM_ERROR));
         QCOMPARE(count_in("BindAccountReq"), 0);
         QVERIFY(GuestStore::exists());
     }
 
     void drop_and_resume_by_token() {
         _server->accounts().add("alice", "secret1");
-        QCOMPARE(run(_session->ensure_connected()), 1);
-        QCOMPARE(run(_session->login("alice", "secret1")), int(SUCCESS));
+        QCOMPARE(run(_rig->session().ensure_connected()), 1);
+        QCOMPARE(run(_rig->session().login("alice", "secret1")), int(SUCCESS));
         bool resumed = false;
-        connect(_bus.get(), &EventBus::resumed, this, [&] { resumed = true; });
+        connect(&_rig->bus(), &EventBus::resumed, this, [&] { resumed = true; });
         _server->drop_connections();
-        QVERIFY(pump([&] { return _session->reconnecting; }));
+        QVERIFY(pump([&] { return _rig->session().reconnecting; }));
         QVERIFY(pump([&] { return resumed; }));
-        QVERIFY(!_session->reconnecting);
-        QCOMPARE(_net->state(), int(Net::CONNECTED));
+        QVERIFY(!_rig->session().reconnecting);
+        QCOMPARE(_rig->net().state(), int(Net::CONNECTED));
     }
 
     // A resume answered with a new token: the session holds the new one, and the next
     // drop resumes with it although the old one is gone.
     void resume_with_a_new_token_keeps_the_new_one() {
         _server->accounts().add("erin", "secret1");
-        QCOMPARE(run(_session->ensure_connected()), 1);
-        QCOMPARE(run(_session->login("erin", "secret1")), int(SUCCESS));
-        const QString first = _session->token;
+        QCOMPARE(run(_rig->session().ensure_connected()), 1);
+        QCOMPARE(run(_rig->session().login("erin", "secret1")), int(SUCCESS));
+        const QString first = _rig->session().token;
         _server->accounts().set_rotate_on_resume(true);
         int resumes = 0;
-        connect(_bus.get(), &EventBus::resumed, this, [&] { ++resumes; });
+        connect(&_rig->bus(), &EventBus::resumed, this, [&] { ++resumes; });
         _server->drop_connections();
         QVERIFY(pump([&] { return resumes == 1; }));
-        QVERIFY(_session->token != first);
-        QCOMPARE(_session->token.toStdString(), _server->accounts().token_of(_session->user_id));
+        QVERIFY(_rig->session().token != first);
+        QCOMPARE(_rig->session().token.toStdString(), _server->accounts().token_of(_rig->session().user_id));
         _server->drop_connections();
         QVERIFY(pump([&] { return resumes == 2; }));
-        QVERIFY(!_session->token.isEmpty());
+        QVERIFY(!_rig->session().token.isEmpty());
         _server->accounts().set_rotate_on_resume(false);
     }
 
@@ -278,28 +256,28 @@ private Q_SLOTS:
         QFETCH(int, second);
         QFETCH(bool, opens);
         const auto next_run = [&](int mood) {
-            _session->sign_out();
+            _rig->session().sign_out();
             GuestKey::set_for_tests(std::nullopt);
             _keys->mood = FakeKeyStore::Mood(mood);
-            return run(_session->ensure_connected());
+            return run(_rig->session().ensure_connected());
         };
         _keys->mood = FakeKeyStore::Mood(first);
-        QCOMPARE(run(_session->guest_login()), int(SUCCESS));
+        QCOMPARE(run(_rig->session().guest_login()), int(SUCCESS));
         const GuestStore::Creds saved = creds();
         QVERIFY(!saved.empty());
-        QCOMPARE(_session->account, saved.account);
+        QCOMPARE(_rig->session().account, saved.account);
         const QByteArray sealed = guest_file();
 
         QCOMPARE(next_run(second), 1);
         if (!opens) {
             // The guest waits for its key, untouched, and signs in once the store answers.
-            QCOMPARE(run(_session->guest_login()), int(SYSTEM_ERROR));
+            QCOMPARE(run(_rig->session().guest_login()), int(SYSTEM_ERROR));
             QCOMPARE(guest_file(), sealed);
             QCOMPARE(keys_made(), 1);
             QCOMPARE(next_run(FakeKeyStore::ANSWERS), 1);
         }
-        QCOMPARE(run(_session->guest_login()), int(SUCCESS));
-        QCOMPARE(_session->account, saved.account);
+        QCOMPARE(run(_rig->session().guest_login()), int(SUCCESS));
+        QCOMPARE(_rig->session().account, saved.account);
         const GuestStore::Creds again = creds();
         QCOMPARE(again.account, saved.account);
         QCOMPARE(again.password, saved.password);
@@ -311,16 +289,16 @@ private Q_SLOTS:
     // Run last of all: every line logged by the tests above and here carries no secret.
     void no_secret_in_any_log_line() {
         _server->accounts().add("alice", "secret1");
-        QCOMPARE(run(_session->ensure_connected()), 1);
-        QCOMPARE(run(_session->login("alice", "secret1")), int(SUCCESS));
+        QCOMPARE(run(_rig->session().ensure_connected()), 1);
+        QCOMPARE(run(_rig->session().login("alice", "secret1")), int(SUCCESS));
         _server->drop_connections();
         bool resumed = false;
-        connect(_bus.get(), &EventBus::resumed, this, [&] { resumed = true; });
+        connect(&_rig->bus(), &EventBus::resumed, this, [&] { resumed = true; });
         QVERIFY(pump([&] { return resumed; }));
-        const QString token = _session->token;
-        _session->sign_out();
-        QCOMPARE(run(_session->ensure_connected()), 1);
-        QCOMPARE(run(_session->guest_login()), int(SUCCESS));
+        const QString token = _rig->session().token;
+        _rig->session().sign_out();
+        QCOMPARE(run(_rig->session().ensure_connected()), 1);
+        QCOMPARE(run(_rig->session().guest_login()), int(SUCCESS));
         const auto stored = creds();
         QVERIFY(!g_log.isEmpty());
         QFile keyfile(UserFiles::path("guest.key"));

@@ -86,6 +86,9 @@ public:
         Services::shared_frames().step(dt);
         clock.end_frame();
     }
+    // One frame of dt seconds while the session's clock stands still, for tests that move it
+    // on their own.
+    void frame_only(double dt = 0.016) { Services::shared_frames().step(dt); }
     // Frames of 16 ms (the last one shorter) until seconds have passed.
     void run(double seconds) {
         qint64 left = std::llround(seconds * 1000);

@@ -2,7 +2,6 @@
 // the shown screen, screen changes, and the system closing the keyboard, with a keyboard
 // whose height the test sets.
 #include "button.h"
-#include "frame_animation_driver.h"
 #include "frame_clock.h"
 #include "keyboard_lift.h"
 #include "line_edit.h"
@@ -10,6 +9,7 @@
 #include "screen.h"
 #include "screen_host.h"
 #include "screen_kind.h"
+#include "services.h"
 #include "stage.h"
 #include "themes.h"
 #include "virtual_keyboard.h"
@@ -36,9 +36,6 @@ QGraphicsItem* proxy_of(LineEdit* e) {
 
 class KeyboardLiftTest : public QObject {
     Q_OBJECT
-
-    std::unique_ptr<FrameClock> _clock;
-    std::unique_ptr<FrameAnimationDriver> _driver;
 
     struct Rig {
         ManualClock time;
@@ -83,22 +80,14 @@ class KeyboardLiftTest : public QObject {
     void focus(Rig& r, LineEdit* e) { r.stage.stage_scene()->setFocusItem(proxy_of(e)); }
     // Runs frames until the slide is over.
     void settle() {
-        for (int i = 0; i < 20; ++i) _clock->step(0.016);
+        for (int i = 0; i < 20; ++i) Services::shared_frames().step(0.016);
     }
     void tap(Rig& r, QPointF scene_pos) {
         QTest::mouseClick(r.stage.viewport(), Qt::LeftButton, {}, r.stage.mapFromScene(scene_pos));
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        _clock = std::make_unique<FrameClock>();
-        _driver = std::make_unique<FrameAnimationDriver>(_clock.get());
-        _driver->install();
-    }
-    void cleanupTestCase() {
-        _driver.reset();
-        _clock.reset();
-    }
+    void initTestCase() { Services::shared_frames(); }
 
     void wanted_shift_data() {
         QTest::addColumn<QRectF>("field");
@@ -128,8 +117,8 @@ private Q_SLOTS:
         const qreal want = g.bottom() + 72 + 12 - (720 - 302.4);
         QCOMPARE(r->lift->shift(), want);
         // 0.18 s, cubic ease-out: well past half way at half time, there at the end.
-        _clock->step(0.016);  // the slide starts in the next frame
-        _clock->step(0.09);
+        Services::shared_frames().step(0.016);  // the slide starts in the next frame
+        Services::shared_frames().step(0.09);
         QVERIFY(-r->screen->y() > want * 0.6 && -r->screen->y() < want);
         settle();
         QCOMPARE(r->screen->y(), -want);
@@ -172,7 +161,7 @@ private Q_SLOTS:
         tap(*r, QPointF(1100, 300));
         QCOMPARE(r->lift->focused_field(), nullptr);
         QCOMPARE(r->screen->y(), lifted);  // nothing moves before the next frame
-        _clock->step(0.016);
+        Services::shared_frames().step(0.016);
         QCOMPARE(r->lift->shift(), 0.0);
         settle();
         QCOMPARE(r->screen->y(), 0.0);
@@ -203,7 +192,7 @@ private Q_SLOTS:
         settle();
         QCOMPARE(r->lift->keyboard_seen(), !web);
         r->keyboard.px = 0;
-        _clock->step(0.016);
+        Services::shared_frames().step(0.016);
         QCOMPARE(r->lift->focused_field() == nullptr, drops);
         settle();
         QCOMPARE(r->screen->y() == 0.0, drops);
@@ -214,7 +203,7 @@ private Q_SLOTS:
         focus(*r, r->high);  // no lift without a keyboard
         QCOMPARE(r->lift->shift(), 0.0);
         r->keyboard.px = 600;
-        _clock->step(0.016);
+        Services::shared_frames().step(0.016);
         QCOMPARE(r->lift->shift(), KeyboardLift::wanted_shift(r->high->geometry(), 720, 600));
         QVERIFY(r->lift->shift() > 0);
     }
