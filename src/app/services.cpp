@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+// The frame clock and the driver that runs Qt's animations on it.
 struct Services::FrameLoop {
     FrameClock clock;
     FrameAnimationDriver animations{&clock};
@@ -35,12 +36,7 @@ FrameClock& Services::shared_frames() {
 }
 
 void Services::install_look() {
-    static const bool installed = [] {
-        Themes::install();
-        ShotCapture::install();
-        return true;
-    }();
-    Q_UNUSED(installed);
+    [[maybe_unused]] static const bool installed = (Themes::install(), ShotCapture::install(), true);
 }
 
 Services::Services() : Services(Options{}) {}
