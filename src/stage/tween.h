@@ -3,7 +3,9 @@
 #include "motion.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QPropertyAnimation>
+#include <QSequentialAnimationGroup>
 #include <QVariant>
 #include <QVariantAnimation>
 
@@ -24,7 +26,22 @@ QVariantAnimation* value(QObject* owner, const QVariant& from, const QVariant& t
 // Fades an item's opacity to `to`.
 QPropertyAnimation* fade(QObject* item, qreal to, const MotionSpec& motion, double speed = 1.0);
 
+// Pieces for a sequence: the same tweens as above, not started.
+QPropertyAnimation* property_piece(QObject* target, const QByteArray& name, const QVariant& to,
+                                   const MotionSpec& motion, double speed = 1.0);
+QVariantAnimation* value_piece(QObject* owner, const QVariant& from, const QVariant& to,
+                               const MotionSpec& motion, std::function<void(const QVariant&)> apply,
+                               double speed = 1.0);
+// A wait between pieces that is not motion (time to read a notice): the switch leaves it as it is.
+QVariantAnimation* hold(double seconds);
+// Plays the pieces one after another, each from where the one before left off; owned by owner
+// and started like a single tween.
+QSequentialAnimationGroup* sequence(QObject* owner, const QList<QAbstractAnimation*>& pieces);
+
 // Jumps a tween to its end value, and stops it.
-void finish(QVariantAnimation* tween);
+void finish(QAbstractAnimation* tween);
+// Stops a tween where it is. One over no time that has not run yet (motion off) then never
+// runs, so it cannot put its end back after a newer tween has moved on.
+void stop(QAbstractAnimation* tween);
 
 }  // namespace Tween
