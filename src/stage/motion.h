@@ -19,6 +19,13 @@ public:
     static constexpr MotionSpec LIFT_DOWN{0.15, QEasingCurve::OutCubic};   // the card settling back
     static constexpr MotionSpec FADE_IN{0.15, QEasingCurve::OutQuad};      // a screen fading in
 
+    // The overlay's notices and dialogs, and the keyboard lift.
+    static constexpr MotionSpec TOAST_IN{0.2, QEasingCurve::OutCubic};     // a toast sliding in
+    static constexpr MotionSpec TOAST_OUT{0.25, QEasingCurve::Linear};     // a toast fading out
+    static constexpr MotionSpec CONFIRM_POP{0.16, QEasingCurve::OutBack};  // confirm card popping in
+    static constexpr MotionSpec PILL_IN{0.15, QEasingCurve::Linear};       // loading pill fading in
+    static constexpr MotionSpec KEYBOARD_SLIDE{0.18, QEasingCurve::OutCubic};  // stage off a keyboard
+
     // 1 is normal, 2 twice as slow, 0 turns motion off: tweens jump to their end.
     static void set_scale(double scale);
     [[nodiscard]] static double scale();

@@ -87,7 +87,7 @@ void ConfirmCard::open(const QString& title, const QString& body, const QString&
     // Pops in about its centre with a slight overshoot.
     _card->set_pivot(QPointF(_card->size().width() / 2, _card->size().height() / 2));
     _card->setScale(0.94);
-    Tween::property(_card, "scale", 1.0, {0.16, QEasingCurve::OutBack});
+    Tween::property(_card, "scale", 1.0, Motion::CONFIRM_POP);
 }
 
 void ConfirmCard::close() { hide(); }

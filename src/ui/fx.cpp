@@ -2,11 +2,10 @@
 
 #include "button.h"
 #include "control.h"
+#include "motion.h"
+#include "tween.h"
 
 #include <QPointer>
-#include <QSequentialAnimationGroup>
-#include <QPropertyAnimation>
-#include <QVariantAnimation>
 
 #include <optional>
 
@@ -23,7 +22,7 @@ public:
     std::optional<qreal> fx_base_y;
     qreal lift_y = 0;       // where the hover lift last put the control
     qreal lift_offset = 0;  // where the hover lift is heading, from the base
-    double lift_time = 0;   // over how long
+    MotionSpec lift_motion = Motion::LIFT_UP;  // and how it gets there
     bool lifting = false;   // the hover lift is moving the control right now
     qreal shake_x0 = 0;     // the x a running shake returns to
     bool held = false;
@@ -35,26 +34,15 @@ FxState* state_of(QObject* control) {
 }
 
 void stop(QPointer<QAbstractAnimation>& anim) {
-    if (anim) anim->stop();
+    Tween::stop(anim);
     anim = nullptr;
-}
-
-QPropertyAnimation* tween(QObject* target, const char* prop, const QVariant& to, double seconds,
-                          QEasingCurve::Type ease) {
-    auto* a = new QPropertyAnimation(target, prop, target);
-    a->setEndValue(to);
-    a->setDuration(int(seconds * 1000 + 0.5));
-    a->setEasingCurve(ease);
-    return a;
 }
 
 void scale_to(Button* b, double to) {
     FxState* s = state_of(b);
     stop(s->fx_scale);
     b->set_pivot(QPointF(b->size().width() / 2, b->size().height() / 2));
-    auto* a = tween(b, "scale", to, Fx::PRESS_TIME, QEasingCurve::OutQuad);
-    s->fx_scale = a;
-    a->start(QAbstractAnimation::DeleteWhenStopped);
+    s->fx_scale = Tween::property(b, "scale", to, Motion::PRESS);
 }
 
 void set_lift_y(Control* c, FxState* s, qreal y) {
@@ -65,19 +53,13 @@ void set_lift_y(Control* c, FxState* s, qreal y) {
 }
 
 // Tweens y to the base plus offset; the base must have been taken.
-void lift_to(Control* c, qreal offset, double seconds) {
+void lift_to(Control* c, qreal offset, const MotionSpec& motion) {
     FxState* s = state_of(c);
     stop(s->fx_pos);
     s->lift_offset = offset;
-    s->lift_time = seconds;
-    auto* a = new QVariantAnimation(c);
-    a->setStartValue(c->y());
-    a->setEndValue(*s->fx_base_y + offset);
-    a->setDuration(int(seconds * 1000 + 0.5));
-    a->setEasingCurve(QEasingCurve::OutCubic);
-    QObject::connect(a, &QVariantAnimation::valueChanged, c, [c, s](const QVariant& v) { set_lift_y(c, s, v.toReal()); });
-    s->fx_pos = a;
-    a->start(QAbstractAnimation::DeleteWhenStopped);
+    s->lift_motion = motion;
+    s->fx_pos = Tween::value(c, c->y(), *s->fx_base_y + offset, motion,
+                             [c, s](const QVariant& v) { set_lift_y(c, s, v.toReal()); });
 }
 
 // The layout placed the control: that is its base from now on, and the lift keeps its height
@@ -90,7 +72,7 @@ void follow_layout(Control* c) {
     stop(s->fx_pos);
     s->fx_base_y = c->y();
     set_lift_y(c, s, *s->fx_base_y + offset);
-    if (moving) lift_to(c, s->lift_offset, s->lift_time);
+    if (moving) lift_to(c, s->lift_offset, s->lift_motion);
 }
 
 }  // namespace
@@ -119,11 +101,10 @@ void Fx::shake(QGraphicsObject* control, double px) {
     const qreal x0 = s->_fx_shake ? s->shake_x0 : control->x();
     stop(s->_fx_shake);
     s->shake_x0 = x0;
-    auto* group = new QSequentialAnimationGroup(control);
+    QList<QAbstractAnimation*> legs;
     for (qreal dx : {px, -px, 0.6 * px, -0.6 * px, 0.0})
-        group->addAnimation(tween(control, "x", x0 + dx, 0.05, QEasingCurve::Linear));
-    s->_fx_shake = group;
-    group->start(QAbstractAnimation::DeleteWhenStopped);
+        legs << Tween::property_piece(control, "x", x0 + dx, Motion::SHAKE_STEP);
+    s->_fx_shake = Tween::sequence(control, legs);
 }
 
 void Fx::hover_lift(Control* control, double px) {
@@ -136,12 +117,12 @@ void Fx::hover_lift(Control* control, double px) {
             s->fx_base_y = c->y();
             s->lift_y = c->y();
         }
-        lift_to(c, -px, 0.12);
+        lift_to(c, -px, Motion::LIFT_UP);
     });
     QObject::connect(control, &Control::mouse_exited, control, [c] {
         FxState* s = state_of(c);
         stop(s->fx_pos);
-        if (s->fx_base_y) lift_to(c, 0, 0.15);
+        if (s->fx_base_y) lift_to(c, 0, Motion::LIFT_DOWN);
     });
     QObject::connect(control, &QGraphicsWidget::geometryChanged, control, [c] { follow_layout(c); });
 }
@@ -149,6 +130,5 @@ void Fx::hover_lift(Control* control, double px) {
 void Fx::fade_in(QGraphicsObject* control, double dur) {
     if (!control) return;
     control->setOpacity(0);
-    auto* a = tween(control, "opacity", 1.0, dur, QEasingCurve::OutQuad);
-    a->start(QAbstractAnimation::DeleteWhenStopped);
+    Tween::fade(control, 1.0, {dur, Motion::FADE_IN.easing});
 }

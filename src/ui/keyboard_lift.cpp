@@ -115,8 +115,8 @@ void KeyboardLift::lift_for(QGraphicsItem* field) {
 void KeyboardLift::move_to(qreal s) {
     if (std::abs(s - _shift) < 0.5) return;
     _shift = s;
-    if (_tween) _tween->stop();
-    _tween = Tween::value(this, _offset, -s, SLIDE, [this](const QVariant& v) {
+    Tween::stop(_tween);
+    _tween = Tween::value(this, _offset, -s, Motion::KEYBOARD_SLIDE, [this](const QVariant& v) {
         _offset = v.toReal();
         apply_offset();
     });

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "motion.h"
-
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
@@ -21,7 +19,6 @@ public:
     static constexpr qreal KB_RATIO = 0.42;  // share of the visible height taken when no height is reported
     static constexpr qreal BELOW = 72.0;     // room kept below the field, layout units
     static constexpr qreal GAP = 12.0;       // margin above the keyboard and below the top of the screen
-    static constexpr MotionSpec SLIDE{0.18, QEasingCurve::OutCubic};
 
     // Puts one on the stage, for the stage's life; it moves whichever screen the host
     // shows. In the web build (`web`) the page tells no keyboard height, so only focus

@@ -49,7 +49,7 @@ void LoadingPill::pop() {
     if (isVisible()) return;
     setOpacity(0);
     show();
-    Tween::fade(this, 1.0, {FADE_IN, QEasingCurve::Linear});
+    Tween::fade(this, 1.0, Motion::PILL_IN);
 }
 
 void LoadingPill::set_text(const QString& text) {

@@ -10,7 +10,6 @@ class LoadingPill : public Control {
     Q_OBJECT
 public:
     static constexpr qreal TOP = 18;
-    static constexpr double FADE_IN = 0.15;
 
     explicit LoadingPill(QGraphicsItem* parent = nullptr);
 

@@ -1,12 +1,11 @@
 #include "toast_stack.h"
 
 #include "clock.h"
+#include "motion.h"
 #include "toast.h"
+#include "tween.h"
 #include "ui.h"
 #include "ui_style.h"
-
-#include <QEasingCurve>
-#include <QVariantAnimation>
 
 ToastStack::ToastStack(QGraphicsItem* parent) : Control(parent) {
     set_mouse_filter(MouseFilter::IGNORE);
@@ -37,34 +36,21 @@ Toast* ToastStack::push(const QString& text, const QString& kind) {
 void ToastStack::start_life(QPointer<Toast> toast) {
     const QPointF place = place_of(toast);
     toast->setPos(place - QPointF(0, SLIDE));
-    // One timeline from the slide-in to the fade-out; it is not motion that a switch may skip:
-    // the notice has to stay readable for its whole life.
-    auto* life = new QVariantAnimation(toast);
-    const int in_ms = int(FADE_IN * 1000), stay_ms = int(UI::TOAST_LIFE * 1000), out_ms = int(FADE_OUT * 1000);
-    life->setStartValue(0);
-    life->setEndValue(in_ms + stay_ms + out_ms);
-    life->setDuration(in_ms + stay_ms + out_ms);
-    const QEasingCurve ease(QEasingCurve::OutCubic);
-    connect(life, &QVariantAnimation::valueChanged, toast, [this, toast, in_ms, stay_ms, out_ms, ease](const QVariant& v) {
-        if (!toast) return;
-        const int ms = v.toInt();
-        const QPointF place = place_of(toast);
-        if (ms < in_ms) {
-            const qreal k = ease.valueForProgress(qreal(ms) / in_ms);
+    // The slide and the fade are motion, which the switch may skip; the stay is not: the notice
+    // has to stay readable for all of TOAST_LIFE.
+    auto* slide_in =
+        Tween::value_piece(toast, 0.0, 1.0, Motion::TOAST_IN, [this, toast](const QVariant& v) {
+            if (!toast) return;
+            const qreal k = v.toReal();
             toast->setOpacity(k);
-            toast->setPos(place - QPointF(0, SLIDE * (1 - k)));
-        } else if (ms < in_ms + stay_ms) {
-            toast->setOpacity(1);
-            toast->setPos(place);
-        } else {
-            toast->setOpacity(1.0 - qreal(ms - in_ms - stay_ms) / out_ms);
-            toast->setPos(place);
-        }
-    });
+            toast->setPos(place_of(toast) - QPointF(0, SLIDE * (1 - k)));
+        });
+    auto* life =
+        Tween::sequence(toast, {slide_in, Tween::hold(UI::TOAST_LIFE),
+                                Tween::property_piece(toast, "opacity", 0.0, Motion::TOAST_OUT)});
     connect(life, &QAbstractAnimation::finished, this, [this, toast] {
         if (toast) remove(toast);
     });
-    life->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void ToastStack::remove(Toast* toast) {

@@ -6,11 +6,10 @@
 #include <QPointer>
 
 class Toast;
-class QVariantAnimation;
 
 // The column of toasts, 460 px wide and centred across the window, the oldest on top. Each
-// toast slides in, stays TOAST_LIFE and fades out; at most MAX_TOASTS are alive, the oldest
-// going at once when a newer one would pass the limit. Ignores the pointer.
+// toast slides in (TOAST_IN), stays TOAST_LIFE and fades out (TOAST_OUT); at most MAX_TOASTS
+// are alive, the oldest going at once when a newer one would pass the limit. Ignores the pointer.
 class ToastStack : public Control {
     Q_OBJECT
 public:
@@ -19,8 +18,6 @@ public:
     static constexpr qreal TOP = 84;
     static constexpr qreal TOP_LANDSCAPE_ONLY = 64;
     static constexpr qreal SLIDE = 14;
-    static constexpr double FADE_IN = 0.2;
-    static constexpr double FADE_OUT = 0.25;
 
     explicit ToastStack(QGraphicsItem* parent = nullptr);
 

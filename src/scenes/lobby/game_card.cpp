@@ -188,7 +188,7 @@ void GameCard::choose() {
 void GameCard::set_shadow(int size) { _body->add_style_override(QStringLiteral("panel"), body_style(size)); }
 
 void GameCard::tween_shadow(int to, const MotionSpec& motion) {
-    if (_shadow_tween) _shadow_tween->stop();
+    Tween::stop(_shadow_tween);
     // Owned by the body: the card itself carries the hover lift's state.
     _shadow_tween = Tween::value(_body, shadow_size(), to, motion,
                                  [this](const QVariant& v) { set_shadow(v.toInt()); });
