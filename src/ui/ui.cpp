@@ -25,6 +25,8 @@
 
 #include <QVariantMap>
 
+#include <algorithm>
+
 namespace {
 
 UI* g_ui = nullptr;
@@ -196,15 +198,25 @@ void UI::show_pill_later(int token) {
 }
 
 void UI::button_busy(Button* button, bool on) {
-    if (button) {
-        if (on) spinner_on(button);
-        else spinner_off(button);
+    auto hold = std::find_if(_button_holds.begin(), _button_holds.end(),
+                             [button](const ButtonHold& h) { return h.button.data() == button; });
+    if (on) {
+        if (hold == _button_holds.end())
+            _button_holds.push_back({button, 1});
+        else
+            ++hold->count;
+        if (button) spinner_on(button);
+    } else {
+        const bool still_held = hold != _button_holds.end() && --hold->count > 0;
+        if (hold != _button_holds.end() && !still_held) _button_holds.erase(hold);
+        if (button && !still_held) spinner_off(button);
     }
-    _button_held = on;
     update_catcher();
 }
 
-void UI::update_catcher() { _catcher->setVisible(_req_count > 0 || _button_held); }
+void UI::update_catcher() {
+    _catcher->setVisible(_req_count > 0 || !_button_holds.empty());
+}
 
 bool UI::input_blocked() const { return _catcher->isVisible(); }
 

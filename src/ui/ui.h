@@ -67,6 +67,9 @@ public:
     auto track(F fn, Button* button = nullptr) -> std::invoke_result_t<F&>;
 
     // The busy spinner on a button outside any tracked call; blocks pointer input while on.
+    // Holds are counted per button: the spinner goes, and input is free again, with the last
+    // release. A button freed while held is forgotten; its hold lasts until it is released
+    // (with the null that the holder's pointer has become).
     void button_busy(Button* button, bool on);
 
     // The confirm dialog: true for the OK button, false for every other answer. A confirm asked
@@ -169,7 +172,11 @@ private:
 
     int _req_count = 0;
     int _loading_token = 0;
-    bool _button_held = false;  // button_busy is on
+    struct ButtonHold {
+        QPointer<Button> button;  // null: no button, or freed meanwhile
+        int count = 0;
+    };
+    std::vector<ButtonHold> _button_holds;  // by button_busy
     bool _landscape_only = false;
     qint64 _last_back_ms = -100000;
     std::vector<std::shared_ptr<Pending>> _confirm_waiting;

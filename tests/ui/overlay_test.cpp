@@ -278,6 +278,12 @@ private Q_SLOTS:
         rig.ui().button_busy(b, true);
         QCOMPARE(busy_spinners(b), 1);
         rig.ui().button_busy(b, false);
+        rig.ui().button_busy(b, false);
+        QVERIFY(!busy_spinner(b));
+        QVERIFY(!rig.ui().input_blocked());
+        // Off without a hold still takes the spinner off.
+        UI::spinner_on(b);
+        rig.ui().button_busy(b, false);
         QVERIFY(!busy_spinner(b));
         QVERIFY(!rig.ui().input_blocked());
         // Off during a tracked call keeps the catcher up for the call.
@@ -293,6 +299,41 @@ private Q_SLOTS:
         QVERIFY(rig.ui().input_blocked());
         rig.ui().button_busy(nullptr, false);
         QVERIFY(!rig.ui().input_blocked());
+    }
+
+    // Overlapping holds, released in the order taken: a button stays busy while any hold of it
+    // lasts, and input stays blocked while any hold lasts. A button freed while held leaves its
+    // hold, which its holder then releases with the null its pointer has become.
+    void busy_holds_are_counted_data() {
+        QTest::addColumn<QList<int>>("holds");  // the button of each hold
+        QTest::addColumn<bool>(
+            "free_first");  // the first hold's button is freed before any release
+        QTest::newRow("one button twice") << QList<int>{0, 0} << false;
+        QTest::newRow("two buttons") << QList<int>{0, 1} << false;
+        QTest::newRow("two buttons, the second twice") << QList<int>{1, 0, 1} << false;
+        QTest::newRow("first button freed") << QList<int>{0, 1} << true;
+        QTest::newRow("held button freed while held again") << QList<int>{0, 1, 0} << true;
+    }
+    void busy_holds_are_counted() {
+        QFETCH(QList<int>, holds);
+        QFETCH(bool, free_first);
+        OverlayRig rig;
+        QList<QPointer<Button>> buttons{new Button(QStringLiteral("登 录"), rig.stage().root()),
+                                        new Button(QStringLiteral("游客登录"), rig.stage().root())};
+        for (int i : holds) rig.ui().button_busy(buttons[i], true);
+        if (free_first) delete buttons[holds.front()].data();
+        for (qsizetype released = 1; released <= holds.size(); ++released) {
+            rig.ui().button_busy(buttons[holds[released - 1]], false);
+            const QList<int> left = holds.mid(released);
+            QCOMPARE(rig.ui().input_blocked(), !left.isEmpty());
+            for (int i = 0; i < buttons.size(); ++i) {
+                if (!buttons[i]) continue;
+                QVERIFY2(
+                    bool(busy_spinner(buttons[i])) == left.contains(i),
+                    qPrintable(QStringLiteral("button %1 after %2 releases").arg(i).arg(released)));
+            }
+        }
+        for (const auto& b : buttons) delete b.data();
     }
 
     // The catcher keeps presses from the screens, not from the overlay's dialog above it.
