@@ -1,11 +1,11 @@
 // Started by stage_bench: the client's stage with the dark theme and a small themed
 // screen; prints the monotonic time of the end of its first drawn frame, then quits.
-#include "button.h"
-#include "label.h"
-#include "line_edit.h"
-#include "panel_container.h"
-#include "stage.h"
-#include "themes.h"
+#include "stage/button.h"
+#include "stage/label.h"
+#include "stage/line_edit.h"
+#include "stage/panel_container.h"
+#include "stage/stage.h"
+#include "ui/theme/themes.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,8 +1,8 @@
 // Request round trip and notification intake of the connection, over loopback against the
 // dev server running as its own process.
-#include "cmd.h"
 #include "mahjong.pb.h"
-#include "net.h"
+#include "net/cmd.h"
+#include "net/net.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -2,13 +2,13 @@
 // client's stage beside that of a minimal Qt window program (started alternately as
 // processes, offscreen), and the frame time of 200 tile-sized controls animating,
 // each frame stepped by the frame clock and rendered into an image.
-#include "frame_animation_driver.h"
-#include "frame_clock.h"
-#include "motion.h"
-#include "stage.h"
-#include "texture_rect.h"
-#include "themes.h"
-#include "tween.h"
+#include "stage/frame_animation_driver.h"
+#include "stage/frame_clock.h"
+#include "stage/motion.h"
+#include "stage/stage.h"
+#include "stage/texture_rect.h"
+#include "stage/tween.h"
+#include "ui/theme/themes.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // Table model throughput over a generated 16-round match, and the time to rebuild the
 // table at a step of it (what a replay seek costs). Targets: >= 5 000 000 events/s and a
 // full rebuild within 2 ms.
-#include "generated_match.h"
-#include "table_state.h"
+#include "core/table_state.h"
+#include "support/generated_match.h"
 
 #include <QElapsedTimer>
 

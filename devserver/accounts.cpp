@@ -1,8 +1,8 @@
-#include "accounts.h"
+#include "devserver/accounts.h"
 
-#include "cmd.h"
-#include "dev_server.h"
+#include "devserver/dev_server.h"
 #include "mahjong.pb.h"
+#include "net/cmd.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
-#include "bot_player.h"
+#include "devserver/bot_player.h"
 
-#include "hand_rules.h"
-#include "table_engine.h"
+#include "devserver/hand_rules.h"
+#include "devserver/table_engine.h"
 
 #include <algorithm>
 

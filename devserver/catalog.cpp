@@ -1,7 +1,7 @@
-#include "catalog.h"
+#include "devserver/catalog.h"
 
-#include "cmd.h"
-#include "dev_server.h"
+#include "devserver/dev_server.h"
+#include "net/cmd.h"
 
 #include <QBuffer>
 #include <QImage>

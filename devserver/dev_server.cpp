@@ -1,14 +1,14 @@
-#include "dev_server.h"
+#include "devserver/dev_server.h"
 
-#include "accounts.h"
-#include "catalog.h"
-#include "cmd.h"
-#include "codec.h"
-#include "lobby.h"
+#include "devserver/accounts.h"
+#include "devserver/catalog.h"
+#include "devserver/lobby.h"
+#include "devserver/record_store.h"
+#include "devserver/table_engine.h"
+#include "devserver/wallet_desk.h"
 #include "mahjong.pb.h"
-#include "record_store.h"
-#include "table_engine.h"
-#include "wallet_desk.h"
+#include "net/cmd.h"
+#include "net/codec.h"
 
 #include <QDateTime>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "event_mask.h"
+#include "devserver/event_mask.h"
 
 mahjong::TableEvent EventMask::for_seat(const mahjong::TableEvent& ev, int seat) {
     mahjong::TableEvent out = ev;

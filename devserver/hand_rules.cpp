@@ -1,4 +1,4 @@
-#include "hand_rules.h"
+#include "devserver/hand_rules.h"
 
 #include <algorithm>
 

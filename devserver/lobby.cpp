@@ -1,8 +1,8 @@
-#include "lobby.h"
+#include "devserver/lobby.h"
 
-#include "accounts.h"
-#include "cmd.h"
-#include "table_engine.h"
+#include "devserver/accounts.h"
+#include "devserver/table_engine.h"
+#include "net/cmd.h"
 
 #include <QJsonArray>
 #include <QRandomGenerator>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "dev_server.h"
+#include "devserver/dev_server.h"
+#include "devserver/room.h"
+#include "devserver/scenario.h"
+#include "devserver/table_host.h"
 #include "mahjong.pb.h"
-#include "room.h"
-#include "scenario.h"
-#include "table_host.h"
 
 #include <QObject>
 

@@ -1,5 +1,5 @@
-#include "dev_server.h"
-#include "lobby.h"
+#include "devserver/dev_server.h"
+#include "devserver/lobby.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

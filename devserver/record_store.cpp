@@ -1,9 +1,9 @@
-#include "record_store.h"
+#include "devserver/record_store.h"
 
-#include "accounts.h"
-#include "cmd.h"
-#include "dev_server.h"
-#include "event_mask.h"
+#include "devserver/accounts.h"
+#include "devserver/dev_server.h"
+#include "devserver/event_mask.h"
+#include "net/cmd.h"
 
 #include <QJsonArray>
 

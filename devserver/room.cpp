@@ -1,6 +1,6 @@
-#include "room.h"
+#include "devserver/room.h"
 
-#include "table_host.h"
+#include "devserver/table_host.h"
 
 #include <algorithm>
 

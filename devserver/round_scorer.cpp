@@ -1,6 +1,6 @@
-#include "round_scorer.h"
+#include "devserver/round_scorer.h"
 
-#include "hand_rules.h"
+#include "devserver/hand_rules.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "scenario.h"
+#include "devserver/scenario.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "table_host.h"
+#include "devserver/table_host.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "table_engine.h"
+#include "devserver/table_engine.h"
 
-#include "hand_rules.h"
+#include "devserver/hand_rules.h"
 
 #include <algorithm>
 

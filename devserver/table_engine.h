@@ -1,8 +1,8 @@
 #pragma once
 
+#include "devserver/round_scorer.h"
+#include "devserver/wall.h"
 #include "mahjong.pb.h"
-#include "round_scorer.h"
-#include "wall.h"
 
 #include <QtGlobal>
 

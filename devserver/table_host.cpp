@@ -1,10 +1,10 @@
-#include "table_host.h"
+#include "devserver/table_host.h"
 
-#include "bot_player.h"
-#include "cmd.h"
-#include "dev_server.h"
-#include "event_mask.h"
-#include "room.h"
+#include "devserver/bot_player.h"
+#include "devserver/dev_server.h"
+#include "devserver/event_mask.h"
+#include "devserver/room.h"
+#include "net/cmd.h"
 
 #include <QtDebug>
 

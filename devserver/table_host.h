@@ -1,7 +1,7 @@
 #pragma once
 
+#include "devserver/table_engine.h"
 #include "mahjong.pb.h"
-#include "table_engine.h"
 
 #include <QObject>
 #include <QTimer>

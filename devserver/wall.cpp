@@ -1,6 +1,6 @@
-#include "wall.h"
+#include "devserver/wall.h"
 
-#include "hand_rules.h"
+#include "devserver/hand_rules.h"
 
 #include <QCryptographicHash>
 

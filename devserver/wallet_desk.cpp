@@ -1,8 +1,8 @@
-#include "wallet_desk.h"
+#include "devserver/wallet_desk.h"
 
-#include "accounts.h"
-#include "cmd.h"
-#include "dev_server.h"
+#include "devserver/accounts.h"
+#include "devserver/dev_server.h"
+#include "net/cmd.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

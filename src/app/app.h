@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services.h"
+#include "app/services.h"
 
 // The program's services: their own frame clock on the real timer, the real sockets and the
 // platform's shell.

@@ -1,10 +1,10 @@
-#include "app.h"
-#include "boot_scene.h"
-#include "scene_fade.h"
-#include "scene_registry.h"
-#include "stage.h"
+#include "app/app.h"
+#include "scenes/boot/boot_scene.h"
+#include "scenes/scene_registry.h"
+#include "stage/stage.h"
+#include "ui/screens/scene_fade.h"
 
-#include "app_config.h"
+#include "core/app_config.h"
 
 #include <QApplication>
 #include <QRegularExpression>

@@ -1,16 +1,16 @@
-#include "services.h"
+#include "app/services.h"
 
-#include "clock.h"
-#include "event_bus.h"
-#include "frame_animation_driver.h"
-#include "frame_clock.h"
-#include "scene_fade.h"
-#include "screen_host.h"
-#include "session.h"
-#include "shot_capture.h"
-#include "stage.h"
-#include "themes.h"
-#include "ui.h"
+#include "core/clock.h"
+#include "core/event_bus.h"
+#include "core/session.h"
+#include "stage/frame_animation_driver.h"
+#include "stage/frame_clock.h"
+#include "stage/stage.h"
+#include "ui/overlay/ui.h"
+#include "ui/screens/scene_fade.h"
+#include "ui/screens/screen_host.h"
+#include "ui/screens/shot_capture.h"
+#include "ui/theme/themes.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "back_trap.h"
-#include "net.h"
-#include "system_shell.h"
+#include "net/net.h"
+#include "platform/back_trap.h"
+#include "platform/system_shell.h"
 
 #include <QSize>
 

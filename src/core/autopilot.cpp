@@ -1,7 +1,7 @@
-#include "autopilot.h"
+#include "core/autopilot.h"
 
-#include "app_config.h"
-#include "clock.h"
+#include "core/app_config.h"
+#include "core/clock.h"
 
 #include <QDir>
 #include <QGraphicsObject>

@@ -1,4 +1,4 @@
-#include "device_info.h"
+#include "core/device_info.h"
 
 #include <QCoreApplication>
 #include <QSysInfo>

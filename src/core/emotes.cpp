@@ -1,4 +1,4 @@
-#include "emotes.h"
+#include "core/emotes.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "event_bus.h"
+#include "core/event_bus.h"
 
 namespace {
 EventBus* g_bus = nullptr;

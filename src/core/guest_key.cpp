@@ -1,8 +1,8 @@
-#include "guest_key.h"
+#include "core/guest_key.h"
 
-#include "clock.h"
-#include "key_store.h"
-#include "user_files.h"
+#include "core/clock.h"
+#include "core/key_store.h"
+#include "core/user_files.h"
 
 #include <QFile>
 

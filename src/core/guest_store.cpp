@@ -1,7 +1,7 @@
-#include "guest_store.h"
+#include "core/guest_store.h"
 
-#include "guest_key.h"
-#include "user_files.h"
+#include "core/guest_key.h"
+#include "core/user_files.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "key_store.h"
+#include "core/key_store.h"
 
 #include <qt6keychain/keychain.h>
 

@@ -1,4 +1,4 @@
-#include "local_time.h"
+#include "core/local_time.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,7 +1,7 @@
-#include "match_tier.h"
+#include "core/match_tier.h"
 
-#include "money.h"
-#include "session_cache.h"
+#include "core/money.h"
+#include "core/session_cache.h"
 
 const QStringList MatchTier::NAMES{
     QStringLiteral("新手场"), QStringLiteral("普通场"), QStringLiteral("高手场"),

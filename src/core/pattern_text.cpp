@@ -1,4 +1,4 @@
-#include "pattern_text.h"
+#include "core/pattern_text.h"
 
 const QHash<QString, QString> PatternText::TEXT{
     {QStringLiteral("ping_hu"), QStringLiteral("平胡")},

@@ -1,4 +1,4 @@
-#include "replay_cursor.h"
+#include "core/replay_cursor.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ret_text.h"
+#include "core/ret_text.h"
 
 #include "mahjong.pb.h"
 

@@ -1,15 +1,15 @@
-#include "session.h"
+#include "core/session.h"
 
-#include "app_config.h"
-#include "clock.h"
-#include "cmd.h"
-#include "device_info.h"
-#include "event_bus.h"
-#include "guest_store.h"
-#include "money.h"
-#include "net.h"
-#include "ret_text.h"
-#include "user_files.h"
+#include "core/app_config.h"
+#include "core/clock.h"
+#include "core/device_info.h"
+#include "core/event_bus.h"
+#include "core/guest_store.h"
+#include "core/money.h"
+#include "core/ret_text.h"
+#include "core/user_files.h"
+#include "net/cmd.h"
+#include "net/net.h"
 
 #include <QRandomGenerator>
 #include <QtDebug>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/session_cache.h"
 #include "mahjong.pb.h"
-#include "session_cache.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "session_cache.h"
+#include "core/session_cache.h"
 
 const QStringList SessionCache::KEYS{
     GAME_ID,        GAME_NAME,      PLAYER_COUNTS,    GAME_LIST_CACHE, GAME_NAMES,

@@ -1,4 +1,4 @@
-#include "tiles.h"
+#include "core/tiles.h"
 
 bool Tiles::is_valid(int code) {
     // Division truncates toward zero, so every negative code falls out here.

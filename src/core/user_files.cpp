@@ -1,4 +1,4 @@
-#include "user_files.h"
+#include "core/user_files.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "wallet_text.h"
+#include "core/wallet_text.h"
 
-#include "local_time.h"
+#include "core/local_time.h"
 
 const QHash<int, QString> WalletText::KIND{
     {1, QStringLiteral("充值")},

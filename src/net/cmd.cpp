@@ -1,4 +1,4 @@
-#include "cmd.h"
+#include "net/cmd.h"
 
 #include "mahjong.pb.h"
 

@@ -1,9 +1,9 @@
-#include "net.h"
+#include "net/net.h"
 
-#include "cmd.h"
-#include "codec.h"
 #include "mahjong.pb.h"
-#include "qt_ws_client.h"
+#include "net/cmd.h"
+#include "net/codec.h"
+#include "net/qt_ws_client.h"
 
 #include <QDateTime>
 #include <QtDebug>

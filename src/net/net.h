@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ws_client.h"
+#include "net/ws_client.h"
 
 #include <QObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "qt_ws_client.h"
+#include "net/qt_ws_client.h"
 
 #include <QUrl>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "back_trap.h"
+#include "platform/back_trap.h"
 
 // Outside a web page there is no history to trap: nothing is armed and leaving is quitting,
 // which the overlay does itself.

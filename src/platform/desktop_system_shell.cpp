@@ -1,4 +1,4 @@
-#include "desktop_system_shell.h"
+#include "platform/desktop_system_shell.h"
 
 #include <QCoreApplication>
 #include <QInputDevice>

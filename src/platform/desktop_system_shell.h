@@ -1,6 +1,6 @@
 #pragma once
 
-#include "system_shell.h"
+#include "platform/system_shell.h"
 
 #include <QObject>
 

@@ -1,4 +1,4 @@
-#include "display_area.h"
+#include "platform/display_area.h"
 
 #include <QWindow>
 

@@ -1,4 +1,4 @@
-#include "page_bridge.h"
+#include "platform/page_bridge.h"
 
 namespace {
 PageBridge* g_installed = nullptr;

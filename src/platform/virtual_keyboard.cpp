@@ -1,4 +1,4 @@
-#include "virtual_keyboard.h"
+#include "platform/virtual_keyboard.h"
 
 #include <QGuiApplication>
 #include <QInputMethod>

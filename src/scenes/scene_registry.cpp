@@ -1,14 +1,15 @@
-#include "scene_registry.h"
+#include "scenes/scene_registry.h"
 
-#include "boot_scene.h"
-#include "hall_scene.h"
-#include "scene_fade.h"
+#include "scenes/boot/boot_scene.h"
+#include "scenes/lobby/hall_scene.h"
+#include "ui/screens/scene_fade.h"
+#include "ui/screens/screen_registry.h"
 
 namespace SceneRegistry {
 
 void register_all() {
-    SceneFade::register_screen(BootScene::PATH, [] { return new BootScene; });
-    SceneFade::register_screen(HallScene::PATH, [] { return new HallScene; });
+    ScreenRegistry::add(BootScene::PATH, [] { return new BootScene; });
+    ScreenRegistry::add(HallScene::PATH, [] { return new HallScene; });
 }
 
 }  // namespace SceneRegistry

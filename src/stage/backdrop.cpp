@@ -1,6 +1,6 @@
-#include "backdrop.h"
+#include "stage/backdrop.h"
 
-#include "blur.h"
+#include "stage/blur.h"
 
 #include <QGraphicsScene>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "blur.h"
+#include "stage/blur.h"
 
 #include <algorithm>
 #include <vector>

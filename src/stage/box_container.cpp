@@ -1,4 +1,4 @@
-#include "box_container.h"
+#include "stage/box_container.h"
 
 BoxContainer::BoxContainer(Qt::Orientation orientation, QGraphicsItem* parent)
     : Control(parent), _layout(new QGraphicsLinearLayout(orientation)) {

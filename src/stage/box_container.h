@@ -1,6 +1,6 @@
 #pragma once
 
-#include "control.h"
+#include "stage/control.h"
 
 #include <QGraphicsLinearLayout>
 

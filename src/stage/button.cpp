@@ -1,6 +1,6 @@
-#include "button.h"
+#include "stage/button.h"
 
-#include "texture_cache.h"
+#include "stage/texture_cache.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "control.h"
-#include "text_draw.h"
+#include "stage/control.h"
+#include "stage/text_draw.h"
 
 // A themed push button, optionally a toggle, with the states normal, hover,
 // pressed, hover-pressed (a toggle that is on, under the pointer), disabled, and

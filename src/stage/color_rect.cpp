@@ -1,4 +1,4 @@
-#include "color_rect.h"
+#include "stage/color_rect.h"
 
 #include <QPainter>
 

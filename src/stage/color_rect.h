@@ -1,6 +1,6 @@
 #pragma once
 
-#include "control.h"
+#include "stage/control.h"
 
 // A plain rectangle of one colour.
 class ColorRect : public Control {

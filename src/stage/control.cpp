@@ -1,4 +1,4 @@
-#include "control.h"
+#include "stage/control.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "item_types.h"
-#include "style_box.h"
-#include "theme.h"
+#include "stage/item_types.h"
+#include "stage/style_box.h"
+#include "stage/theme.h"
 
 #include <QGraphicsWidget>
 #include <QMetaObject>

@@ -1,6 +1,6 @@
-#include "frame_animation_driver.h"
+#include "stage/frame_animation_driver.h"
 
-#include "frame_clock.h"
+#include "stage/frame_clock.h"
 
 #include <QCoreApplication>
 #include <QEvent>

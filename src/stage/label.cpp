@@ -1,4 +1,4 @@
-#include "label.h"
+#include "stage/label.h"
 
 #include <QPainter>
 

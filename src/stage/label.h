@@ -1,7 +1,7 @@
 #pragma once
 
-#include "control.h"
-#include "text_draw.h"
+#include "stage/control.h"
+#include "stage/text_draw.h"
 
 // Text with outline and shadow over an optional themed box (variants TitleLabel,
 // SubtleLabel and Chip dress it).

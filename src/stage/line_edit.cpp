@@ -1,4 +1,4 @@
-#include "line_edit.h"
+#include "stage/line_edit.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

@@ -1,4 +1,4 @@
-#include "motion.h"
+#include "stage/motion.h"
 
 #include <algorithm>
 #include <cmath>

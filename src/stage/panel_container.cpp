@@ -1,4 +1,4 @@
-#include "panel_container.h"
+#include "stage/panel_container.h"
 
 PanelContainer::PanelContainer(QGraphicsItem* parent)
     : Control(parent), _layout(new QGraphicsLinearLayout(Qt::Vertical)) {

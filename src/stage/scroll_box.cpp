@@ -1,4 +1,4 @@
-#include "scroll_box.h"
+#include "stage/scroll_box.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSceneWheelEvent>

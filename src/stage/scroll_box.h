@@ -1,7 +1,7 @@
 #pragma once
 
-#include "box_container.h"
-#include "control.h"
+#include "stage/box_container.h"
+#include "stage/control.h"
 
 class ScrollBox;
 

@@ -1,6 +1,6 @@
-#include "style_box.h"
+#include "stage/style_box.h"
 
-#include "blur.h"
+#include "stage/blur.h"
 
 #include <QCache>
 #include <QPainter>

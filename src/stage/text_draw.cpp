@@ -1,6 +1,6 @@
-#include "text_draw.h"
+#include "stage/text_draw.h"
 
-#include "style_box.h"
+#include "stage/style_box.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "texture_cache.h"
+#include "stage/texture_cache.h"
 
 #include <QCache>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "texture_rect.h"
+#include "stage/texture_rect.h"
 
-#include "texture_cache.h"
+#include "stage/texture_cache.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "control.h"
+#include "stage/control.h"
 
 // An image by asset path, drawn at the pixel size it is shown at.
 class TextureRect : public Control {

@@ -1,4 +1,4 @@
-#include "theme.h"
+#include "stage/theme.h"
 
 #include <QFile>
 #include <QRegularExpression>

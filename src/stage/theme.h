@@ -1,6 +1,6 @@
 #pragma once
 
-#include "style_box.h"
+#include "stage/style_box.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "tween.h"
+#include "stage/tween.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "motion.h"
+#include "stage/motion.h"
 
 #include <QByteArray>
 #include <QList>

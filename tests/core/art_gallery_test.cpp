@@ -1,6 +1,6 @@
-#include "emotes.h"
-#include "texture_cache.h"
-#include "tiles.h"
+#include "core/emotes.h"
+#include "core/tiles.h"
+#include "stage/texture_cache.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -1,7 +1,7 @@
 // Command-line flags and the server address.
-#include "app_config.h"
-#include "autopilot.h"
-#include "manual_clock.h"
+#include "core/app_config.h"
+#include "core/autopilot.h"
+#include "support/manual_clock.h"
 
 #include <QTest>
 

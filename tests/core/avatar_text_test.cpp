@@ -1,4 +1,4 @@
-#include "avatar_text.h"
+#include "core/avatar_text.h"
 
 #include <QTest>
 

@@ -1,11 +1,11 @@
 // Guest credentials at rest: protected form, plain-text files, backups, the key file and the
 // wait for the key store.
-#include "fake_key_store.h"
-#include "fake_ws.h"
-#include "guest_key.h"
-#include "guest_store.h"
-#include "manual_clock.h"
-#include "user_files.h"
+#include "core/guest_key.h"
+#include "core/guest_store.h"
+#include "core/user_files.h"
+#include "support/fake_key_store.h"
+#include "support/fake_ws.h"
+#include "support/manual_clock.h"
 
 #include <QFile>
 #include <QRegularExpression>

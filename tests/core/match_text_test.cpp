@@ -1,6 +1,6 @@
-#include "match_text.h"
+#include "core/match_text.h"
 
-#include "local_time.h"
+#include "core/local_time.h"
 
 #include <QColor>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "match_tier.h"
-#include "session_cache.h"
+#include "core/match_tier.h"
+#include "core/session_cache.h"
 
 #include <QColor>
 #include <QTest>

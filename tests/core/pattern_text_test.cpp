@@ -1,4 +1,4 @@
-#include "pattern_text.h"
+#include "core/pattern_text.h"
 
 #include <QTest>
 

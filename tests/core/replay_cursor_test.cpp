@@ -1,5 +1,5 @@
-#include "replay_cursor.h"
-#include "table_state.h"
+#include "core/replay_cursor.h"
+#include "core/table_state.h"
 
 #include <QTest>
 

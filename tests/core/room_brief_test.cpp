@@ -1,4 +1,4 @@
-#include "room_brief.h"
+#include "core/room_brief.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "session_cache.h"
+#include "core/session_cache.h"
 
 #include <QTest>
 

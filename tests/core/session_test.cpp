@@ -1,14 +1,14 @@
 // Session on a scripted socket and a hand-moved clock: sign-in, reconnect series, resume
 // outcomes, notices, sign-out and kick.
-#include "app_config.h"
-#include "cmd.h"
-#include "codec.h"
-#include "event_bus.h"
+#include "core/app_config.h"
+#include "core/event_bus.h"
+#include "core/ret_text.h"
+#include "core/session.h"
 #include "mahjong.pb.h"
-#include "net.h"
-#include "ret_text.h"
-#include "services_rig.h"
-#include "session.h"
+#include "net/cmd.h"
+#include "net/codec.h"
+#include "net/net.h"
+#include "support/services_rig.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "table_state.h"
+#include "core/table_state.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "tiles.h"
+#include "core/tiles.h"
 
 #include <QSet>
 #include <QTest>

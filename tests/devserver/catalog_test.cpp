@@ -1,6 +1,6 @@
 // The hall's game list and the banner images behind its addresses.
-#include "catalog.h"
 #include "dev_client.h"
+#include "devserver/catalog.h"
 
 #include <QFile>
 #include <QImage>

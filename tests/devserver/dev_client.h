@@ -2,12 +2,12 @@
 
 // One signed-in client of an in-process dev server, for tests of its request handlers:
 // typed requests, the pushes it received, and JSON lines on /ctl.
-#include "accounts.h"
-#include "cmd.h"
-#include "dev_server.h"
-#include "fake_ws.h"
+#include "devserver/accounts.h"
+#include "devserver/dev_server.h"
 #include "mahjong.pb.h"
-#include "net.h"
+#include "net/cmd.h"
+#include "net/net.h"
+#include "support/fake_ws.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // Winning shapes, waits and claims of the dev server's rule set, wild tiles included.
-#include "hand_rules.h"
-#include "round_scorer.h"
+#include "devserver/hand_rules.h"
+#include "devserver/round_scorer.h"
 
 #include <QTest>
 

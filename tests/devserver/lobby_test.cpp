@@ -1,7 +1,7 @@
 // Rooms on the dev server, driven by scripted clients over real sockets.
+#include "devserver/record_store.h"
+#include "devserver/wallet_desk.h"
 #include "table_client.h"
-#include "record_store.h"
-#include "wallet_desk.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,10 +1,10 @@
 // Whole matches on the dev server: scripted clients play on the client's own connection and
 // table model, and what each seat was shown is checked against the server's table.
-#include "record_store.h"
+#include "devserver/record_store.h"
+#include "devserver/table_engine.h"
+#include "devserver/table_host.h"
+#include "devserver/wallet_desk.h"
 #include "table_client.h"
-#include "table_engine.h"
-#include "table_host.h"
-#include "wallet_desk.h"
 
 #include <QJsonDocument>
 #include <QTest>

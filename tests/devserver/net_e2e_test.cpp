@@ -1,11 +1,11 @@
 // The connection over a real socket against the dev server on loopback.
-#include "accounts.h"
-#include "cmd.h"
-#include "codec.h"
-#include "dev_server.h"
-#include "fake_ws.h"
+#include "devserver/accounts.h"
+#include "devserver/dev_server.h"
 #include "mahjong.pb.h"
-#include "net.h"
+#include "net/cmd.h"
+#include "net/codec.h"
+#include "net/net.h"
+#include "support/fake_ws.h"
 
 #include <QCoroWebSocket>
 #include <QElapsedTimer>

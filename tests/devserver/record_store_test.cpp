@@ -1,8 +1,8 @@
 // Finished matches over a real connection: the match list paged by its cursor and the
 // replay of one match as its player may see it.
 #include "dev_client.h"
-#include "event_mask.h"
-#include "record_store.h"
+#include "devserver/event_mask.h"
+#include "devserver/record_store.h"
 
 #include <QTest>
 

@@ -2,14 +2,14 @@
 
 // Scripted players for the dev server's room and table tests: each one is the client's own
 // connection class (`Net`) and table model (`TableState`) on a real socket, without a window.
-#include "accounts.h"
-#include "cmd.h"
-#include "dev_server.h"
-#include "fake_ws.h"
-#include "lobby.h"
+#include "core/table_state.h"
+#include "devserver/accounts.h"
+#include "devserver/dev_server.h"
+#include "devserver/lobby.h"
 #include "mahjong.pb.h"
-#include "net.h"
-#include "table_state.h"
+#include "net/cmd.h"
+#include "net/net.h"
+#include "support/fake_ws.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // The dev server's table engine run headless on fixed seeds and laid-out walls.
-#include "bot_player.h"
-#include "hand_rules.h"
-#include "table_engine.h"
+#include "devserver/bot_player.h"
+#include "devserver/hand_rules.h"
+#include "devserver/table_engine.h"
 
 #include <QTest>
 

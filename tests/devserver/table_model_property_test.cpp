@@ -1,9 +1,9 @@
 // The table model against generated matches: however a seat's events are cut into
 // batches, the model ends where applying them at once ends, and the events are left as
 // they were, so a replay can apply them again.
-#include "generated_match.h"
-#include "replay_cursor.h"
-#include "table_state.h"
+#include "core/replay_cursor.h"
+#include "core/table_state.h"
+#include "support/generated_match.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -1,7 +1,7 @@
 // The dev server's wallet over a real connection: balances and the ledger, withdrawals and
 // their review, VIP purchases, deposit addresses and the game-master commands.
 #include "dev_client.h"
-#include "wallet_desk.h"
+#include "devserver/wallet_desk.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,7 +1,7 @@
 // The program itself, offscreen, against the dev server binary: the login screen's picture,
 // the automatic sign-in that registers a new account and then signs it in, and the hall at the
 // landscape and the portrait window sizes, with what the server saw.
-#include "devserver_process.h"
+#include "support/devserver_process.h"
 
 #include <QDir>
 #include <QImage>

@@ -1,21 +1,21 @@
 // A lost connection against the dev server: the program's own services and screens in this
 // process (so the test can press the mask's button), and the program itself as a separate
 // process, both started against the dev server binary.
-#include "app.h"
-#include "app_config.h"
-#include "button.h"
-#include "label.h"
-#include "reconnect_mask.h"
-#include "scene_fade.h"
-#include "scene_registry.h"
-#include "screen_host.h"
-#include "session.h"
-#include "stage.h"
-#include "toast.h"
-#include "toast_stack.h"
-#include "ui.h"
-#include "user_files.h"
-#include "devserver_process.h"
+#include "app/app.h"
+#include "core/app_config.h"
+#include "core/session.h"
+#include "core/user_files.h"
+#include "scenes/scene_registry.h"
+#include "stage/button.h"
+#include "stage/label.h"
+#include "stage/stage.h"
+#include "support/devserver_process.h"
+#include "ui/overlay/reconnect_mask.h"
+#include "ui/overlay/toast.h"
+#include "ui/overlay/toast_stack.h"
+#include "ui/overlay/ui.h"
+#include "ui/screens/scene_fade.h"
+#include "ui/screens/screen_host.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,5 +1,5 @@
 // The command table: every id's constant, name, kind, body and pair.
-#include "cmd.h"
+#include "net/cmd.h"
 
 #include <QTest>
 

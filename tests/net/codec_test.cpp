@@ -1,6 +1,6 @@
 // Wire goldens: what the client writes and what it accepts from the server.
-#include "codec.h"
 #include "mahjong.pb.h"
+#include "net/codec.h"
 
 #include <QTest>
 

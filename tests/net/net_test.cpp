@@ -1,9 +1,9 @@
 // The connection on a scripted socket with chosen frame times.
-#include "cmd.h"
-#include "codec.h"
-#include "fake_ws.h"
 #include "mahjong.pb.h"
-#include "net.h"
+#include "net/cmd.h"
+#include "net/codec.h"
+#include "net/net.h"
+#include "support/fake_ws.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>

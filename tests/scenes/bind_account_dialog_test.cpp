@@ -1,17 +1,17 @@
 // The binding dialog: its checks, Enter, the session's answers, and a guest who binds,
 // signs out and signs in again with the new account through the real screens.
-#include "accounts.h"
-#include "bind_account_dialog.h"
-#include "boot_scene.h"
-#include "button.h"
-#include "cmd.h"
-#include "guest_store.h"
-#include "hall_scene.h"
-#include "line_edit.h"
+#include "core/guest_store.h"
+#include "devserver/accounts.h"
 #include "mahjong.pb.h"
+#include "net/cmd.h"
 #include "scene_rig.h"
-#include "ui.h"
-#include "toast_stack.h"
+#include "scenes/boot/boot_scene.h"
+#include "scenes/common/bind_account_dialog.h"
+#include "scenes/lobby/hall_scene.h"
+#include "stage/button.h"
+#include "stage/line_edit.h"
+#include "ui/overlay/toast_stack.h"
+#include "ui/overlay/ui.h"
 
 #include <QLineEdit>
 #include <QPointer>

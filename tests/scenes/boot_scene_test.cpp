@@ -1,19 +1,20 @@
 // The login screen against an in-process dev server: the checks before any connection, the
 // Enter rule on the real fields, what a refusal leaves, what is stored, the guest road, the
 // connection line and the automatic sign-in.
-#include "accounts.h"
-#include "boot_scene.h"
-#include "button.h"
-#include "cmd.h"
-#include "confirm_card.h"
-#include "guest_store.h"
-#include "hall_palette.h"
-#include "hall_scene.h"
-#include "label.h"
-#include "line_edit.h"
+#include "core/guest_store.h"
+#include "devserver/accounts.h"
 #include "mahjong.pb.h"
+#include "net/cmd.h"
 #include "scene_rig.h"
-#include "status_dot.h"
+#include "scenes/boot/boot_scene.h"
+#include "scenes/boot/status_dot.h"
+#include "scenes/lobby/hall_scene.h"
+#include "stage/button.h"
+#include "stage/label.h"
+#include "stage/line_edit.h"
+#include "ui/overlay/confirm_card.h"
+#include "ui/screens/screen_registry.h"
+#include "ui/theme/hall_palette.h"
 
 #include <QGraphicsProxyWidget>
 #include <QLineEdit>
@@ -343,7 +344,7 @@ private Q_SLOTS:
         click(*_rig, _rig->find("LoginButton"));
         QVERIFY(_rig->pump([&] { return _rig->frames_in("LoginReq") == 1; }));
         QVERIFY(_rig->ui().input_blocked());
-        SceneFade::register_screen(QStringLiteral("scenes/test/empty"), [] { return new Screen; });
+        ScreenRegistry::add(QStringLiteral("scenes/test/empty"), [] { return new Screen; });
         _rig->show(QStringLiteral("scenes/test/empty"));
         QVERIFY(!boot || !boot->is_shown());
         // The unanswered request ends after 8 s.

@@ -1,7 +1,7 @@
 // The hall's game list: display order, the signature that decides whether cards are rebuilt,
 // and where a card's icon may come from.
-#include "game_icon.h"
-#include "game_list.h"
+#include "scenes/lobby/game_icon.h"
+#include "scenes/lobby/game_list.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,20 +1,21 @@
 // The hall against an in-process dev server: its profile, the game list with its cards, the
 // failure states, choosing a game, going on to the table, and the grid by window shape.
-#include "accounts.h"
-#include "button.h"
-#include "card_grid.h"
-#include "cmd.h"
-#include "coming_soon_card.h"
-#include "game_card.h"
-#include "game_icon.h"
-#include "hall_scene.h"
-#include "label.h"
+#include "core/money.h"
+#include "devserver/accounts.h"
 #include "mahjong.pb.h"
-#include "money.h"
-#include "nick_label.h"
-#include "panel_container.h"
+#include "net/cmd.h"
 #include "scene_rig.h"
-#include "texture_rect.h"
+#include "scenes/lobby/card_grid.h"
+#include "scenes/lobby/coming_soon_card.h"
+#include "scenes/lobby/game_card.h"
+#include "scenes/lobby/game_icon.h"
+#include "scenes/lobby/hall_scene.h"
+#include "scenes/lobby/nick_label.h"
+#include "stage/button.h"
+#include "stage/label.h"
+#include "stage/panel_container.h"
+#include "stage/texture_rect.h"
+#include "ui/screens/screen_registry.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -58,8 +59,8 @@ class HallSceneTest : public QObject {
 
     HallScene* open(QSize window = Stage::BASE_LANDSCAPE, const QStringList& args = {}) {
         _rig = std::make_unique<SceneRig>(args, window);
-        SceneFade::register_screen(HallScene::GAME_LOBBY_PATH, [] { return new Screen; });
-        SceneFade::register_screen(HallScene::TABLE_PATH, [] { return new Screen; });
+        ScreenRegistry::add(HallScene::GAME_LOBBY_PATH, [] { return new Screen; });
+        ScreenRegistry::add(HallScene::TABLE_PATH, [] { return new Screen; });
         if (_list) {
             auto list = _list;
             DevServer* server = _rig->server.get();
@@ -238,7 +239,7 @@ private Q_SLOTS:
         QPointer<HallScene> hall = open();
         QVERIFY(hall && listed(hall));
         _rig->server->withhold_next(Cmd::GAME_LIST_RESP);
-        SceneFade::register_screen(QStringLiteral("scenes/test/empty"), [] { return new Screen; });
+        ScreenRegistry::add(QStringLiteral("scenes/test/empty"), [] { return new Screen; });
         _rig->show(QStringLiteral("scenes/test/empty"));
         _rig->show(HallScene::PATH);
         auto* again = _rig->current<HallScene>();
@@ -376,7 +377,7 @@ private Q_SLOTS:
 
     void in_a_room_goes_on_to_the_table() {
         _rig = std::make_unique<SceneRig>();
-        SceneFade::register_screen(HallScene::TABLE_PATH, [] { return new Screen; });
+        ScreenRegistry::add(HallScene::TABLE_PATH, [] { return new Screen; });
         QVERIFY(_rig->sign_in("hall_user"));
         NtfRoomUpdate ntf;
         ntf.mutable_room()->set_room_id("123456");
@@ -408,7 +409,7 @@ private Q_SLOTS:
         QVERIFY(_rig->has_toast(tip, "info"));
         _rig->settle(250);  // the toast goes
         QVERIFY(!_rig->has_toast(tip, "info"));
-        SceneFade::register_screen(QStringLiteral("scenes/test/empty"), [] { return new Screen; });
+        ScreenRegistry::add(QStringLiteral("scenes/test/empty"), [] { return new Screen; });
         _rig->show(QStringLiteral("scenes/test/empty"));
         _rig->show(HallScene::PATH);
         _rig->settle();

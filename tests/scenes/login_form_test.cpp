@@ -1,7 +1,7 @@
 // The login form's checks and the Enter rule, apart from the screen.
-#include "account_rules.h"
-#include "login_form.h"
 #include "mahjong.pb.h"
+#include "scenes/boot/login_form.h"
+#include "scenes/common/account_rules.h"
 
 #include <QTest>
 

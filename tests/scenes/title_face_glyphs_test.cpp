@@ -1,11 +1,11 @@
 // Every title the screens show has all its glyphs in the bundled title face, so no
 // title mixes in another face or shows boxes.
-#include "bind_account_dialog.h"
-#include "boot_scene.h"
-#include "hall_scene.h"
-#include "label.h"
-#include "palette.h"
 #include "scene_rig.h"
+#include "scenes/boot/boot_scene.h"
+#include "scenes/common/bind_account_dialog.h"
+#include "scenes/lobby/hall_scene.h"
+#include "stage/label.h"
+#include "ui/theme/palette.h"
 
 #include <QFile>
 #include <QFontInfo>

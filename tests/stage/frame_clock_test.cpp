@@ -1,4 +1,4 @@
-#include "frame_clock.h"
+#include "stage/frame_clock.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "line_edit.h"
-#include "stage.h"
+#include "stage/line_edit.h"
+#include "stage/stage.h"
 
 #include <QInputMethodEvent>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 // A scroll box's axes by mode: the range each offers, the bars it shows, and what the
 // wheel and the offsets do on an axis that is disabled.
-#include "scroll_box.h"
+#include "stage/scroll_box.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneWheelEvent>

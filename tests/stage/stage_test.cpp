@@ -1,5 +1,5 @@
-#include "button.h"
-#include "stage.h"
+#include "stage/button.h"
+#include "stage/stage.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "blur.h"
-#include "style_box.h"
+#include "stage/blur.h"
+#include "stage/style_box.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,5 +1,5 @@
-#include "label.h"
-#include "theme.h"
+#include "stage/label.h"
+#include "stage/theme.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

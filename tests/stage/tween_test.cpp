@@ -1,8 +1,8 @@
-#include "control.h"
-#include "frame_animation_driver.h"
-#include "frame_clock.h"
-#include "motion.h"
-#include "tween.h"
+#include "stage/control.h"
+#include "stage/frame_animation_driver.h"
+#include "stage/frame_clock.h"
+#include "stage/motion.h"
+#include "stage/tween.h"
 
 #include <QSignalSpy>
 #include <QTest>

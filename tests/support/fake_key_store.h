@@ -1,7 +1,7 @@
 #pragma once
 
-#include "clock.h"
-#include "key_store.h"
+#include "core/clock.h"
+#include "core/key_store.h"
 
 #include <map>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "back_trap.h"
-#include "system_shell.h"
+#include "platform/back_trap.h"
+#include "platform/system_shell.h"
 
 #include <QList>
 

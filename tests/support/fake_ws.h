@@ -1,7 +1,7 @@
 #pragma once
 
-#include "net.h"
-#include "ws_client.h"
+#include "net/net.h"
+#include "net/ws_client.h"
 
 #include <QByteArray>
 

@@ -2,9 +2,9 @@
 
 // A whole match played by the dev server's bots from a seed: a realistic event list with
 // every kind of table event, for property tests and benchmarks of the table model.
-#include "bot_player.h"
-#include "event_mask.h"
-#include "table_engine.h"
+#include "devserver/bot_player.h"
+#include "devserver/event_mask.h"
+#include "devserver/table_engine.h"
 
 #include <QList>
 

@@ -2,12 +2,12 @@
 
 // The program's services on a hand-moved clock: tick(dt) moves the session's clock, runs one
 // frame of the process's frame clock (the connection and the tweens included) and ends it.
-#include "fake_shell.h"
-#include "fake_ws.h"
-#include "frame_clock.h"
-#include "manual_clock.h"
-#include "services.h"
-#include "stage.h"
+#include "app/services.h"
+#include "stage/frame_clock.h"
+#include "stage/stage.h"
+#include "support/fake_shell.h"
+#include "support/fake_ws.h"
+#include "support/manual_clock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
 // The felt and sky backdrops: the same input draws the same pixels, the shapes stand
 // where the seed puts them, and the suit shapes cover what their geometry says.
-#include "felt_backdrop.h"
-#include "frame_clock.h"
-#include "hall_backdrop.h"
-#include "hall_palette.h"
-#include "palette.h"
+#include "stage/frame_clock.h"
+#include "ui/controls/felt_backdrop.h"
+#include "ui/controls/hall_backdrop.h"
+#include "ui/theme/hall_palette.h"
+#include "ui/theme/palette.h"
 
 #include <QDir>
 #include <QGraphicsScene>

@@ -1,7 +1,7 @@
 // The small effects on a stepped clock: press scale, shake legs, hover lift, fade-in.
-#include "button.h"
-#include "fx.h"
 #include "overlay_rig.h"
+#include "stage/button.h"
+#include "ui/controls/fx.h"
 
 #include <QTest>
 

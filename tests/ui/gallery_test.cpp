@@ -5,18 +5,18 @@
 // clipped. The pictures go into the build folder; the test checks that every
 // character has a glyph in its font, that no text is squeezed, that no two items
 // overlap and that every item lies on the page.
-#include "box_container.h"
-#include "button.h"
-#include "color_rect.h"
-#include "hall_palette.h"
-#include "label.h"
-#include "line_edit.h"
-#include "palette.h"
-#include "panel_container.h"
-#include "stage.h"
-#include "texture_rect.h"
-#include "themes.h"
-#include "ui_style.h"
+#include "stage/box_container.h"
+#include "stage/button.h"
+#include "stage/color_rect.h"
+#include "stage/label.h"
+#include "stage/line_edit.h"
+#include "stage/panel_container.h"
+#include "stage/stage.h"
+#include "stage/texture_rect.h"
+#include "ui/theme/hall_palette.h"
+#include "ui/theme/palette.h"
+#include "ui/theme/themes.h"
+#include "ui/theme/ui_style.h"
 
 #include <QDir>
 #include <QFontInfo>

@@ -1,18 +1,18 @@
 // The keyboard lift on a 1280 x 720 stage: the shift formula, focus and taps moving
 // the shown screen, screen changes, and the system closing the keyboard, with a keyboard
 // whose height the test sets.
-#include "button.h"
-#include "frame_clock.h"
-#include "keyboard_lift.h"
-#include "line_edit.h"
-#include "manual_clock.h"
-#include "screen.h"
-#include "screen_host.h"
-#include "screen_kind.h"
-#include "services.h"
-#include "stage.h"
-#include "themes.h"
-#include "virtual_keyboard.h"
+#include "app/services.h"
+#include "platform/virtual_keyboard.h"
+#include "stage/button.h"
+#include "stage/frame_clock.h"
+#include "stage/line_edit.h"
+#include "stage/stage.h"
+#include "support/manual_clock.h"
+#include "ui/input/keyboard_lift.h"
+#include "ui/screens/screen.h"
+#include "ui/screens/screen_host.h"
+#include "ui/screens/screen_kind.h"
+#include "ui/theme/themes.h"
 
 #include <QGraphicsProxyWidget>
 #include <QTest>

@@ -1,22 +1,23 @@
 // The overlay's reconnect and rotate masks, orientation, back key and deposit offer.
-#include "app_config.h"
-#include "button.h"
-#include "cmd.h"
-#include "codec.h"
-#include "confirm_card.h"
-#include "keyboard_lift.h"
-#include "touch_scroll.h"
-#include "web_text_focus.h"
-#include "label.h"
-#include "line_edit.h"
+#include "core/app_config.h"
+#include "core/session_cache.h"
+#include "net/cmd.h"
+#include "net/codec.h"
 #include "overlay_rig.h"
-#include "reconnect_mask.h"
-#include "rotate_icon.h"
-#include "rotate_mask.h"
-#include "session_cache.h"
-#include "toast.h"
-#include "toast_stack.h"
-#include "virtual_keyboard.h"
+#include "platform/virtual_keyboard.h"
+#include "stage/button.h"
+#include "stage/label.h"
+#include "stage/line_edit.h"
+#include "ui/input/keyboard_lift.h"
+#include "ui/input/touch_scroll.h"
+#include "ui/input/web_text_focus.h"
+#include "ui/overlay/confirm_card.h"
+#include "ui/overlay/reconnect_mask.h"
+#include "ui/overlay/rotate_icon.h"
+#include "ui/overlay/rotate_mask.h"
+#include "ui/overlay/toast.h"
+#include "ui/overlay/toast_stack.h"
+#include "ui/screens/screen_registry.h"
 
 #include <QGraphicsProxyWidget>
 #include <QSignalSpy>
@@ -42,7 +43,7 @@ HookScreen* g_made = nullptr;
 
 // Shows a HookScreen and returns it.
 HookScreen* show_hook_screen(OverlayRig& rig) {
-    SceneFade::register_screen("scenes/lobby/hall", [] { return g_made = new HookScreen(); });
+    ScreenRegistry::add("scenes/lobby/hall", [] { return g_made = new HookScreen(); });
     rig.host().plain_change("scenes/lobby/hall");
     rig.tick();
     return g_made;
@@ -476,7 +477,7 @@ private Q_SLOTS:
         OverlayRig rig;
         HookScreen* screen = show_hook_screen(rig);
         QPointer<HookScreen> first(screen);
-        SceneFade::register_screen("scenes/wallet/wallet_shell", [] { return new Screen(); });
+        ScreenRegistry::add("scenes/wallet/wallet_shell", [] { return new Screen(); });
         rig.session().cache.set_wallet_page("vip");
         bool done = false, result = !accept;
         store(rig.ui().offer_deposit(what), &result, &done);

@@ -1,14 +1,14 @@
 // The one motion switch reaches every effect of the kit: switched off, each shows its end at
 // once; slowed to twice, each takes twice its time.
-#include "button.h"
-#include "confirm_card.h"
-#include "fx.h"
-#include "loading_pill.h"
-#include "motion.h"
 #include "overlay_rig.h"
-#include "panel_container.h"
-#include "toast.h"
-#include "toast_stack.h"
+#include "stage/button.h"
+#include "stage/motion.h"
+#include "stage/panel_container.h"
+#include "ui/controls/fx.h"
+#include "ui/overlay/confirm_card.h"
+#include "ui/overlay/loading_pill.h"
+#include "ui/overlay/toast.h"
+#include "ui/overlay/toast_stack.h"
 
 #include <QTest>
 

@@ -1,15 +1,15 @@
 #pragma once
 
 // The overlay on a stage with the services under it, on scripted sockets and a hand-moved clock.
-#include "event_bus.h"
-#include "scene_fade.h"
-#include "screen.h"
-#include "screen_host.h"
-#include "services_rig.h"
-#include "session.h"
-#include "stage.h"
-#include "themes.h"
-#include "ui.h"
+#include "core/event_bus.h"
+#include "core/session.h"
+#include "stage/stage.h"
+#include "support/services_rig.h"
+#include "ui/overlay/ui.h"
+#include "ui/screens/scene_fade.h"
+#include "ui/screens/screen.h"
+#include "ui/screens/screen_host.h"
+#include "ui/theme/themes.h"
 
 struct OverlayRig : ServicesRig {
     explicit OverlayRig(QSize window = Stage::BASE_LANDSCAPE, Device device = {})

@@ -1,18 +1,19 @@
 // Pictures of the overlay over a plain felt screen: toasts, the confirm card, the loading pill,
 // the reconnect mask and the rotate mask; each is also checked for clipped texts.
-#include "button.h"
-#include "color_rect.h"
-#include "confirm_card.h"
 #include "gate.h"
-#include "label.h"
-#include "loading_pill.h"
 #include "overlay_rig.h"
-#include "palette.h"
-#include "panel_container.h"
-#include "reconnect_mask.h"
-#include "rotate_mask.h"
-#include "toast.h"
-#include "toast_stack.h"
+#include "stage/button.h"
+#include "stage/color_rect.h"
+#include "stage/label.h"
+#include "stage/panel_container.h"
+#include "ui/overlay/confirm_card.h"
+#include "ui/overlay/loading_pill.h"
+#include "ui/overlay/reconnect_mask.h"
+#include "ui/overlay/rotate_mask.h"
+#include "ui/overlay/toast.h"
+#include "ui/overlay/toast_stack.h"
+#include "ui/screens/screen_registry.h"
+#include "ui/theme/palette.h"
 
 #include <QDir>
 #include <QTest>
@@ -59,7 +60,7 @@ class OverlayShotsTest : public QObject {
         _rig = std::make_unique<OverlayRig>(window);
         _rig->stage().show();
         QVERIFY(QTest::qWaitForWindowExposed(&_rig->stage()));
-        SceneFade::register_screen("scenes/lobby/hall", [] { return new Felt(); });
+        ScreenRegistry::add("scenes/lobby/hall", [] { return new Felt(); });
         _rig->host().plain_change("scenes/lobby/hall");
         _rig->tick();
     }

@@ -1,17 +1,17 @@
 // The overlay's toasts, busy tracking and confirm dialog on a stepped clock.
-#include "backdrop.h"
-#include "button.h"
-#include "color_rect.h"
-#include "confirm_card.h"
 #include "gate.h"
-#include "label.h"
-#include "loading_pill.h"
 #include "overlay_rig.h"
-#include "palette.h"
-#include "panel_container.h"
-#include "spinner.h"
-#include "toast.h"
-#include "toast_stack.h"
+#include "stage/backdrop.h"
+#include "stage/button.h"
+#include "stage/color_rect.h"
+#include "stage/label.h"
+#include "stage/panel_container.h"
+#include "ui/overlay/confirm_card.h"
+#include "ui/overlay/loading_pill.h"
+#include "ui/overlay/spinner.h"
+#include "ui/overlay/toast.h"
+#include "ui/overlay/toast_stack.h"
+#include "ui/theme/palette.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "hall_palette.h"
-#include "palette.h"
+#include "ui/theme/hall_palette.h"
+#include "ui/theme/palette.h"
 
 #include <QTest>
 

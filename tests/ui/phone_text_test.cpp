@@ -1,19 +1,19 @@
 // Phone text sizes under a root: the size table, marks that keep sizes, controls that
 // arrive later, the whole-control zoom; and a form drawn in phone mode.
-#include "box_container.h"
-#include "button.h"
-#include "display_area.h"
-#include "frame_clock.h"
-#include "hall_backdrop.h"
-#include "hall_palette.h"
-#include "label.h"
-#include "line_edit.h"
-#include "phone_text.h"
-#include "room_code.h"
-#include "safe_area.h"
-#include "segmented.h"
-#include "stage.h"
-#include "themes.h"
+#include "platform/display_area.h"
+#include "stage/box_container.h"
+#include "stage/button.h"
+#include "stage/frame_clock.h"
+#include "stage/label.h"
+#include "stage/line_edit.h"
+#include "stage/stage.h"
+#include "ui/controls/hall_backdrop.h"
+#include "ui/controls/room_code.h"
+#include "ui/controls/segmented.h"
+#include "ui/input/phone_text.h"
+#include "ui/input/safe_area.h"
+#include "ui/theme/hall_palette.h"
+#include "ui/theme/themes.h"
 
 #include <QDir>
 #include <QFontInfo>

@@ -1,9 +1,9 @@
 // Outer margins from the display's safe area: the arithmetic, and a container that
 // follows its resizes, with a display whose window and safe rectangles the test sets.
-#include "box_container.h"
-#include "display_area.h"
-#include "safe_area.h"
-#include "stage.h"
+#include "platform/display_area.h"
+#include "stage/box_container.h"
+#include "stage/stage.h"
+#include "ui/input/safe_area.h"
 
 #include <QGraphicsLinearLayout>
 #include <QTest>

@@ -1,8 +1,9 @@
 // Screen changes by path on a scripted background loader: the newest target wins, loaded screens
 // are kept, the warm-up, the foreground fallback and the plain change on failure.
 #include "overlay_rig.h"
-#include "screen_loader.h"
-#include "thread_screen_loader.h"
+#include "ui/screens/screen_loader.h"
+#include "ui/screens/screen_registry.h"
+#include "ui/screens/thread_screen_loader.h"
 
 #include <QTest>
 
@@ -34,7 +35,7 @@ public:
             return nullptr;
         }
         state.erase(it);
-        return SceneFade::registered(path);
+        return ScreenRegistry::find(path);
     }
     void finish(const QString& path, bool ok = true) { state[path] = ok ? Status::LOADED : Status::FAILED; }
 };
@@ -46,7 +47,7 @@ Made g_made;
 
 void register_paths(const QStringList& paths) {
     for (const QString& p : paths)
-        SceneFade::register_screen(p, [p] {
+        ScreenRegistry::add(p, [p] {
             ++g_made.count[p];
             return new Screen();
         });
@@ -222,12 +223,12 @@ private Q_SLOTS:
         ThreadScreenLoader loader;
         std::atomic<bool> off_thread{false};
         const auto main_id = std::this_thread::get_id();
-        SceneFade::register_screen("scenes/record/replay", [] { return new Screen(); },
+        ScreenRegistry::add("scenes/record/replay", [] { return new Screen(); },
                                    [&] {
                                        off_thread = std::this_thread::get_id() != main_id;
                                        return true;
                                    });
-        SceneFade::register_screen("scenes/record/broken", [] { return new Screen(); }, [] { return false; });
+        ScreenRegistry::add("scenes/record/broken", [] { return new Screen(); }, [] { return false; });
         QVERIFY(loader.start("scenes/record/replay"));
         QVERIFY(loader.start("scenes/record/broken"));
         QVERIFY(loader.start("scenes/record/unknown"));

@@ -1,9 +1,9 @@
 // Sound effects on a fake backend: the switch and its setting, the pool of eight, volumes,
 // picks, missing files, and the media backend without an audio device.
-#include "media_sound_backend.h"
-#include "sfx.h"
-#include "sound_backend.h"
-#include "user_files.h"
+#include "core/user_files.h"
+#include "ui/sound/media_sound_backend.h"
+#include "ui/sound/sfx.h"
+#include "ui/sound/sound_backend.h"
 
 #include <QDir>
 #include <QDateTime>

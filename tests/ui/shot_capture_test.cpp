@@ -1,9 +1,9 @@
-#include "shot_capture.h"
-#include "app_config.h"
-#include "autopilot.h"
-#include "color_rect.h"
-#include "manual_clock.h"
-#include "stage.h"
+#include "core/app_config.h"
+#include "core/autopilot.h"
+#include "stage/color_rect.h"
+#include "stage/stage.h"
+#include "support/manual_clock.h"
+#include "ui/screens/shot_capture.h"
 
 #include <QDir>
 #include <QImage>

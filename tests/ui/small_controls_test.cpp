@@ -1,11 +1,11 @@
 // The room-number keypad's logic, rounded images and the segmented row.
-#include "button.h"
-#include "frame_clock.h"
-#include "room_code.h"
-#include "rounded.h"
-#include "segmented.h"
-#include "stage.h"
-#include "themes.h"
+#include "stage/button.h"
+#include "stage/frame_clock.h"
+#include "stage/stage.h"
+#include "ui/controls/room_code.h"
+#include "ui/controls/segmented.h"
+#include "ui/theme/rounded.h"
+#include "ui/theme/themes.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,8 +1,8 @@
-#include "button.h"
-#include "panel_container.h"
-#include "theme_builder.h"
-#include "themes.h"
-#include "ui_style.h"
+#include "stage/button.h"
+#include "stage/panel_container.h"
+#include "theme_builder/theme_builder.h"
+#include "ui/theme/themes.h"
+#include "ui/theme/ui_style.h"
 
 #include <QDir>
 #include <QFile>

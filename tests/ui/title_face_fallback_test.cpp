@@ -1,8 +1,8 @@
 // A title face whose file does not load: one warning, and titles keep the serif.
 // In a process of its own, since a face once registered stays for the process.
-#include "bundled_fonts.h"
-#include "palette.h"
-#include "ui_style.h"
+#include "ui/theme/bundled_fonts.h"
+#include "ui/theme/palette.h"
+#include "ui/theme/ui_style.h"
 
 #include <QFontInfo>
 #include <QTest>

@@ -1,8 +1,8 @@
 // The bundled title face: compiled in, registered at start-up, chosen by every title
 // font, with the body text left on Debian's Noto.
-#include "palette.h"
-#include "themes.h"
-#include "ui_style.h"
+#include "ui/theme/palette.h"
+#include "ui/theme/themes.h"
+#include "ui/theme/ui_style.h"
 
 #include <QFile>
 #include <QFontDatabase>

@@ -1,13 +1,13 @@
 // Finger input on a stage with a list of buttons: taps press, drags scroll and press
 // nothing, swipes coast, and only one finger and the innermost scrollable box count.
-#include "button.h"
-#include "control.h"
-#include "frame_clock.h"
-#include "manual_clock.h"
-#include "scroll_box.h"
-#include "stage.h"
-#include "themes.h"
-#include "touch_scroll.h"
+#include "stage/button.h"
+#include "stage/control.h"
+#include "stage/frame_clock.h"
+#include "stage/scroll_box.h"
+#include "stage/stage.h"
+#include "support/manual_clock.h"
+#include "ui/input/touch_scroll.h"
+#include "ui/theme/themes.h"
 
 #include <QPointingDevice>
 #include <QSignalSpy>

@@ -1,10 +1,10 @@
-#include "backdrop.h"
-#include "button.h"
-#include "frame_clock.h"
-#include "hall_palette.h"
-#include "label.h"
-#include "themes.h"
-#include "ui_style.h"
+#include "stage/backdrop.h"
+#include "stage/button.h"
+#include "stage/frame_clock.h"
+#include "stage/label.h"
+#include "ui/theme/hall_palette.h"
+#include "ui/theme/themes.h"
+#include "ui/theme/ui_style.h"
 
 #include <QGraphicsScene>
 #include <QPointer>

@@ -1,11 +1,11 @@
 // What the page global `__mjText` receives: the JSON form, which fields count, when it
 // is republished, and taps outside a field, with a page that records what it is told.
-#include "frame_clock.h"
-#include "line_edit.h"
-#include "page_bridge.h"
-#include "stage.h"
-#include "themes.h"
-#include "web_text_focus.h"
+#include "platform/page_bridge.h"
+#include "stage/frame_clock.h"
+#include "stage/line_edit.h"
+#include "stage/stage.h"
+#include "ui/input/web_text_focus.h"
+#include "ui/theme/themes.h"
 
 #include <QGraphicsProxyWidget>
 #include <QLineEdit>

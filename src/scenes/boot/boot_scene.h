@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screen.h"
+#include "ui/screens/screen.h"
 
 #include <QCoroTask>
 #include <QPointer>

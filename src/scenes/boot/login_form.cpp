@@ -1,7 +1,7 @@
-#include "login_form.h"
+#include "scenes/boot/login_form.h"
 
-#include "account_rules.h"
 #include "mahjong.pb.h"
+#include "scenes/common/account_rules.h"
 
 int LoginForm::check(const Texts& texts, bool register_mode) {
     if (!AccountRules::account_ok(texts.account.trimmed())) return mahjong::ACCOUNT_INVALID;

@@ -1,7 +1,7 @@
-#include "status_dot.h"
+#include "scenes/boot/status_dot.h"
 
-#include "palette.h"
-#include "ui_style.h"
+#include "ui/theme/palette.h"
+#include "ui/theme/ui_style.h"
 
 StatusDot::StatusDot(QGraphicsItem* parent) : Control(parent) {
     set_mouse_filter(MouseFilter::IGNORE);

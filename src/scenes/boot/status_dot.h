@@ -1,6 +1,6 @@
 #pragma once
 
-#include "control.h"
+#include "stage/control.h"
 
 // The small round light of the connection line: a flat box of one colour that glows in
 // that colour at half opacity, unless told not to (the grey "not connected" light).

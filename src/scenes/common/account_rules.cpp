@@ -1,4 +1,4 @@
-#include "account_rules.h"
+#include "scenes/common/account_rules.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
-#include "busy_hold.h"
+#include "scenes/common/busy_hold.h"
 
-#include "button.h"
-#include "ui.h"
+#include "stage/button.h"
+#include "ui/overlay/ui.h"
 
 BusyHold::BusyHold(Button* button) : _button(button) {
     if (UI* ui = UI::find()) ui->button_busy(button, true);

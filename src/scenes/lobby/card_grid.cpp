@@ -1,6 +1,6 @@
-#include "card_grid.h"
+#include "scenes/lobby/card_grid.h"
 
-#include "ui_style.h"
+#include "ui/theme/ui_style.h"
 
 #include <QGraphicsGridLayout>
 #include <QWidget>

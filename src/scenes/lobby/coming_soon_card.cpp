@@ -1,11 +1,11 @@
-#include "coming_soon_card.h"
+#include "scenes/lobby/coming_soon_card.h"
 
-#include "box_container.h"
-#include "hall_backdrop.h"
-#include "label.h"
-#include "nodes.h"
-#include "palette.h"
-#include "ui_style.h"
+#include "scenes/common/nodes.h"
+#include "stage/box_container.h"
+#include "stage/label.h"
+#include "ui/controls/hall_backdrop.h"
+#include "ui/theme/palette.h"
+#include "ui/theme/ui_style.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "control.h"
+#include "stage/control.h"
 
 // The last card of a non-empty game grid: a promise of more games, not choosable.
 class ComingSoonCard : public Control {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "control.h"
 #include "mahjong.pb.h"
-#include "motion.h"
+#include "stage/control.h"
+#include "stage/motion.h"
 
 #include <QList>
 #include <QPointer>

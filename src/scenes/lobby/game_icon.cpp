@@ -1,6 +1,6 @@
-#include "game_icon.h"
+#include "scenes/lobby/game_icon.h"
 
-#include "tiles.h"
+#include "core/tiles.h"
 
 #include <QFileInfo>
 #include <QHash>

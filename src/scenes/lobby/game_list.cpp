@@ -1,4 +1,4 @@
-#include "game_list.h"
+#include "scenes/lobby/game_list.h"
 
 #include <QDataStream>
 #include <QIODevice>

@@ -1,4 +1,4 @@
-#include "hall_layout.h"
+#include "scenes/lobby/hall_layout.h"
 
 HallLayout::Shape HallLayout::of(bool portrait, double aspect) {
     if (portrait) return {1, true, 18, true, false};

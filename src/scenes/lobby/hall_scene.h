@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mahjong.pb.h"
-#include "screen.h"
+#include "ui/screens/screen.h"
 
 #include <QByteArray>
 #include <QCoroTask>

@@ -1,4 +1,4 @@
-#include "nick_label.h"
+#include "scenes/lobby/nick_label.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsSceneResizeEvent>

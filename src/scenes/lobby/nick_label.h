@@ -1,6 +1,6 @@
 #pragma once
 
-#include "label.h"
+#include "stage/label.h"
 
 // The name in the hall's header: the whole name, or, when clipped, as much as fits with an
 // ellipsis, however wide its box gets.

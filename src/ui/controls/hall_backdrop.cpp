@@ -1,0 +1,208 @@
+#include "ui/controls/hall_backdrop.h"
+
+#include "stage/frame_clock.h"
+#include "ui/theme/hall_palette.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <random>
+
+namespace {
+
+// mt19937's output is fixed by the standard, unlike its distributions: ranges are
+// taken by hand so every build draws the same numbers.
+struct Draws {
+    std::mt19937 gen{HallBackdrop::SEED};
+    double uniform(double lo, double hi) { return lo + (hi - lo) * (double(gen()) / 4294967296.0); }
+};
+
+QColor blend(const QColor& a, const QColor& b, double k) {
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * k), float(a.greenF() + (b.greenF() - a.greenF()) * k),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * k),
+                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * k));
+}
+
+QPainterPath circle(qreal x, qreal y, qreal radius, qreal r) {
+    QPainterPath p;
+    p.addEllipse(QPointF(x * r, y * r), radius * r, radius * r);
+    return p;
+}
+
+QPainterPath polygon(std::initializer_list<QPointF> points, qreal r) {
+    QPolygonF poly;
+    for (const QPointF& pt : points) poly << pt * r;
+    QPainterPath p;
+    p.addPolygon(poly);
+    p.closeSubpath();
+    return p;
+}
+
+}  // namespace
+
+HallBackdrop::HallBackdrop(QGraphicsItem* parent) : Control(parent), _shapes(make_shapes()) {
+    setObjectName(QStringLiteral("HallBackdrop"));
+    set_mouse_filter(MouseFilter::IGNORE);
+    set_fill_parent(true);
+    const int n = GRADIENT_SIZE;
+    _glow = QImage(n, n, QImage::Format_ARGB32_Premultiplied);
+    _glow.fill(Qt::transparent);
+    {
+        QRadialGradient g(QPointF(n / 2.0, n / 2.0), n / 2.0);
+        g.setColorAt(0.0, QColor::fromRgbF(1, 1, 1, 0.22f));
+        g.setColorAt(1.0, QColor::fromRgbF(1, 1, 1, 0));
+        QPainter p(&_glow);
+        p.fillRect(_glow.rect(), g);
+    }
+    // The second glow's tint (1, 0.85, 0.95), made once.
+    _glow_tinted = _glow.copy();
+    for (int y = 0; y < n; ++y) {
+        auto* px = reinterpret_cast<QRgb*>(_glow_tinted.scanLine(y));
+        for (int x = 0; x < n; ++x)
+            px[x] = qRgba(qRed(px[x]), int(std::lround(qGreen(px[x]) * 0.85)), int(std::lround(qBlue(px[x]) * 0.95)),
+                          qAlpha(px[x]));
+    }
+    if (FrameClock* clock = FrameClock::instance()) connect(clock, &FrameClock::frame, this, &HallBackdrop::advance);
+}
+
+QList<HallBackdrop::Shape> HallBackdrop::make_shapes() {
+    Draws d;
+    QList<Shape> out;
+    for (int i = 0; i < SHAPE_COUNT; ++i) {
+        Shape s;
+        s.kind = SHAPES[i % SHAPES.size()];
+        const double x = d.uniform(0, 1);
+        const double y = d.uniform(0, 1);
+        s.pos = {x, y};
+        s.size = d.uniform(14, 34);
+        s.opacity = d.uniform(0.08, 0.18);
+        s.phase = d.uniform(0, 2 * std::numbers::pi);
+        s.speed = d.uniform(0.25, 0.6);
+        s.rotation = d.uniform(-0.4, 0.4);
+        out << s;
+    }
+    return out;
+}
+
+void HallBackdrop::advance(double dt) {
+    _t += dt;
+    update();
+}
+
+void HallBackdrop::resizeEvent(QGraphicsSceneResizeEvent* event) {
+    Control::resizeEvent(event);
+    make_sky();
+    update();
+}
+
+void HallBackdrop::make_sky() {
+    // The quad's corner colours blended bilinearly; smooth enough to draw from a quarter size.
+    const QSizeF s = size();
+    const int w = std::max(2, int(std::ceil(s.width() / 4))), h = std::max(2, int(std::ceil(s.height() / 4)));
+    const QColor tl = HallPalette::SKY_TOP;
+    const QColor tr = blend(HallPalette::SKY_TOP, HallPalette::SKY_BOTTOM, 0.25);
+    const QColor br = HallPalette::SKY_BOTTOM;
+    const QColor bl = blend(HallPalette::SKY_BOTTOM, HallPalette::SKY_TOP, 0.20);
+    _sky = QImage(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        const double v = double(y) / (h - 1);
+        const QColor left = blend(tl, bl, v), right = blend(tr, br, v);
+        auto* px = reinterpret_cast<QRgb*>(_sky.scanLine(y));
+        for (int x = 0; x < w; ++x) px[x] = blend(left, right, double(x) / (w - 1)).rgb();
+    }
+}
+
+namespace {
+
+// Uniting flattens curves at a fixed tolerance, so the kept outlines are made large
+// and scaled down when drawn.
+constexpr qreal REF_SIZE = 256;
+
+// One shape of size REF_SIZE; united once per kind and kept, since uniting outlines is
+// the costly part and the sky draws 18 shapes every frame.
+QPainterPath ref_shape(const QString& kind) {
+    static std::map<QString, QPainterPath> made;
+    const QString key = HallBackdrop::SHAPES.contains(kind) ? kind : QStringLiteral("dot");
+    if (auto it = made.find(key); it != made.end()) return it->second;
+    // The parts are united into one outline, so overlaps neither cancel out nor add
+    // up their alpha.
+    QPainterPath path;
+    auto add = [&path](const QPainterPath& part) { path = path.united(part); };
+    const qreal r = REF_SIZE;
+    if (key == QLatin1String("heart")) {
+        add(circle(-0.28, -0.12, 0.32, r));
+        add(circle(0.28, -0.12, 0.32, r));
+        add(polygon({{-0.58, 0}, {0.58, 0}, {0, 0.62}}, r));
+    } else if (key == QLatin1String("spade")) {
+        add(circle(-0.28, 0.1, 0.3, r));
+        add(circle(0.28, 0.1, 0.3, r));
+        add(polygon({{-0.56, 0.02}, {0.56, 0.02}, {0, -0.62}}, r));
+        add(polygon({{-0.08, 0.2}, {0.08, 0.2}, {0.22, 0.62}, {-0.22, 0.62}}, r));
+    } else if (key == QLatin1String("club")) {
+        add(circle(0, -0.3, 0.26, r));
+        add(circle(-0.3, 0.08, 0.26, r));
+        add(circle(0.3, 0.08, 0.26, r));
+        add(polygon({{-0.08, 0}, {0.08, 0}, {0.22, 0.62}, {-0.22, 0.62}}, r));
+    } else if (key == QLatin1String("diamond")) {
+        add(polygon({{0, -0.6}, {0.42, 0}, {0, 0.6}, {-0.42, 0}}, r));
+    } else if (key == QLatin1String("star")) {
+        QPolygonF star;
+        for (int k = 0; k < 10; ++k) {
+            const double a = -std::numbers::pi / 2 + k * std::numbers::pi / 5;
+            const double dist = (k % 2 == 0 ? 0.55 : 0.23) * r;
+            star << QPointF(std::cos(a) * dist, std::sin(a) * dist);
+        }
+        QPainterPath p;
+        p.addPolygon(star);
+        p.closeSubpath();
+        add(p);
+    } else {
+        add(circle(0, 0, 0.22, r));
+    }
+    made.emplace(key, path);
+    return path;
+}
+
+}  // namespace
+
+void HallBackdrop::draw_shape(QPainter* painter, const QString& kind, qreal r, const QColor& color) {
+    painter->save();
+    painter->scale(r / REF_SIZE, r / REF_SIZE);
+    painter->fillPath(ref_shape(kind), color);
+    painter->restore();
+}
+
+void HallBackdrop::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+    const QRectF r = rect();
+    if (r.isEmpty()) return;
+    if (_sky.isNull()) make_sky();
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->drawImage(r, _sky);
+
+    const qreal big = std::max(r.width(), r.height());
+    auto glow_at = [&](const QImage& img, qreal side, QPointF centre) {
+        painter->drawImage(QRectF(centre - QPointF(side / 2, side / 2), QSizeF(side, side)), img);
+    };
+    glow_at(_glow, 0.9 * big, {0.15 * r.width(), 0.08 * r.height()});
+    painter->save();
+    painter->setOpacity(painter->opacity() * 0.8);
+    glow_at(_glow_tinted, 0.56 * big, {0.92 * r.width(), 0.90 * r.height()});
+    painter->restore();
+
+    for (const Shape& s : _shapes) {
+        const QPointF centre(s.pos.x() * r.width(), s.pos.y() * r.height() + 10 * std::sin(_t * s.speed + s.phase));
+        const qreal turn = s.rotation + 0.08 * std::sin(0.3 * _t + s.phase);
+        painter->save();
+        painter->translate(centre);
+        painter->rotate(turn * 180 / std::numbers::pi);
+        draw_shape(painter, s.kind, s.size, QColor::fromRgbF(1, 1, 1, float(s.opacity)));
+        painter->restore();
+    }
+    painter->restore();
+}

@@ -1,5 +1,0 @@
-#include "screen.h"
-
-Screen::Screen(QGraphicsItem* parent) : Control(parent) {}
-
-Screen::~Screen() = default;

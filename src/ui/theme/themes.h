@@ -1,0 +1,24 @@
+#pragma once
+
+#include "stage/theme.h"
+
+#include <memory>
+
+// The two themes compiled into the client (written by tools/theme_builder). A broken or
+// missing resource gives the stage's default theme, with one warning.
+namespace Themes {
+
+inline constexpr auto DARK_PATH = ":/ui/theme";
+inline constexpr auto HALL_PATH = ":/ui/hall_theme";
+
+// The dark felt theme; also the default of every control without a theme of its own.
+[[nodiscard]] std::shared_ptr<const Theme> dark();
+// The light hall theme.
+[[nodiscard]] std::shared_ptr<const Theme> hall();
+
+// Loads the bundled fonts, makes the dark theme the default and the body font the
+// application's font (the light theme names no default font, so its screens use the
+// application's).
+void install();
+
+}  // namespace Themes
