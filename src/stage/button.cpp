@@ -1,18 +1,13 @@
 #include "stage/button.h"
 
 #include "stage/texture_cache.h"
+#include "stage/theme_keys.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
 #include <QPainter>
 
 #include <cmath>
-
-namespace {
-
-const QString NORMAL = QStringLiteral("normal");
-
-}  // namespace
 
 Button::Button(const QString& text, QGraphicsItem* parent) : Control(parent), _text(text) {
     setFocusPolicy(Qt::StrongFocus);
@@ -73,28 +68,36 @@ Button::DrawState Button::draw_state() const {
 
 StyleBox Button::current_style() const {
     switch (draw_state()) {
-    case DrawState::DISABLED: return theme_style(QStringLiteral("disabled"));
-    case DrawState::HOVER: return theme_style(QStringLiteral("hover"));
-    case DrawState::PRESSED: return theme_style(QStringLiteral("pressed"));
-    case DrawState::HOVER_PRESSED:
-        return theme_style(QStringLiteral("hover_pressed"), theme_style(QStringLiteral("pressed")));
-    case DrawState::NORMAL: break;
+        case DrawState::DISABLED:
+            return theme_style(ThemeKey::DISABLED);
+        case DrawState::HOVER:
+            return theme_style(ThemeKey::HOVER);
+        case DrawState::PRESSED:
+            return theme_style(ThemeKey::PRESSED);
+        case DrawState::HOVER_PRESSED:
+            return theme_style(ThemeKey::HOVER_PRESSED, theme_style(ThemeKey::PRESSED));
+        case DrawState::NORMAL:
+            break;
     }
-    return theme_style(NORMAL);
+    return theme_style(ThemeKey::NORMAL);
 }
 
 QColor Button::current_text_color() const {
-    const QColor base = theme_color(QStringLiteral("font_color"));
+    const QColor base = theme_color(ThemeKey::FONT_COLOR);
     switch (draw_state()) {
-    case DrawState::DISABLED: return theme_color(QStringLiteral("font_disabled_color"), base);
-    case DrawState::HOVER: return theme_color(QStringLiteral("font_hover_color"), base);
-    case DrawState::PRESSED: return theme_color(QStringLiteral("font_pressed_color"), base);
-    case DrawState::HOVER_PRESSED:
-        return theme_color(QStringLiteral("font_hover_pressed_color"),
-                           theme_color(QStringLiteral("font_pressed_color"), base));
-    case DrawState::NORMAL: break;
+        case DrawState::DISABLED:
+            return theme_color(ThemeKey::FONT_DISABLED_COLOR, base);
+        case DrawState::HOVER:
+            return theme_color(ThemeKey::FONT_HOVER_COLOR, base);
+        case DrawState::PRESSED:
+            return theme_color(ThemeKey::FONT_PRESSED_COLOR, base);
+        case DrawState::HOVER_PRESSED:
+            return theme_color(ThemeKey::FONT_HOVER_PRESSED_COLOR,
+                               theme_color(ThemeKey::FONT_PRESSED_COLOR, base));
+        case DrawState::NORMAL:
+            break;
     }
-    return focus_shown() ? theme_color(QStringLiteral("font_focus_color"), base) : base;
+    return focus_shown() ? theme_color(ThemeKey::FONT_FOCUS_COLOR, base) : base;
 }
 
 QString Button::icon_path() const { return _icon.isEmpty() ? theme_icon(QStringLiteral("icon")) : _icon; }
@@ -104,7 +107,7 @@ QSizeF Button::icon_size() const {
     if (path.isEmpty()) return {};
     QSizeF s = TextureCache::natural_size(path);
     if (s.isEmpty()) s = QSizeF(24, 24);  // the placeholder's size
-    const int max_w = theme_constant(QStringLiteral("icon_max_width"), 0);
+    const int max_w = theme_constant(ThemeKey::ICON_MAX_WIDTH, 0);
     if (max_w > 0 && s.width() > max_w) s = QSizeF(max_w, s.height() * max_w / s.width());
     return s;
 }
@@ -117,14 +120,14 @@ void Button::on_theme_changed() {
 QSizeF Button::sizeHint(Qt::SizeHint which, const QSizeF& constraint) const {
     if (which != Qt::MinimumSize && which != Qt::PreferredSize) return QGraphicsWidget::sizeHint(which, constraint);
     const QFont font = theme_font();
-    const int outline = theme_constant(QStringLiteral("outline_size"), 0);
+    const int outline = theme_constant(ThemeKey::OUTLINE_SIZE, 0);
     QSizeF content = _text.isEmpty() ? QSizeF() : TextDraw::size(TextDraw::lines(_text, font), font, outline);
     const QSizeF icon = icon_size();
     if (!icon.isEmpty()) {
-        const qreal gap = _text.isEmpty() ? 0 : theme_constant(QStringLiteral("h_separation"), 4);
+        const qreal gap = _text.isEmpty() ? 0 : theme_constant(ThemeKey::H_SEPARATION, 4);
         content = QSizeF(content.width() + gap + icon.width(), std::max(content.height(), icon.height()));
     }
-    return content + theme_style(NORMAL).minimum_size();
+    return content + theme_style(ThemeKey::NORMAL).minimum_size();
 }
 
 QRectF Button::boundingRect() const {
@@ -134,7 +137,7 @@ QRectF Button::boundingRect() const {
         reach = QMarginsF(std::max(reach.left(), m.left()), std::max(reach.top(), m.top()),
                           std::max(reach.right(), m.right()), std::max(reach.bottom(), m.bottom()));
     }
-    const qreal outline = theme_constant(QStringLiteral("outline_size"), 0) + 2;
+    const qreal outline = theme_constant(ThemeKey::OUTLINE_SIZE, 0) + 2;
     return rect().marginsAdded(reach).adjusted(-outline, -outline, outline, outline);
 }
 
@@ -146,13 +149,14 @@ void Button::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
     const QFont font = theme_font();
     TextLook look;
     look.color = current_text_color();
-    look.outline_color = theme_color(QStringLiteral("font_outline_color"), QColor(Qt::transparent));
-    look.outline_size = theme_constant(QStringLiteral("outline_size"), 0);
+    look.outline_color = theme_color(ThemeKey::FONT_OUTLINE_COLOR, QColor(Qt::transparent));
+    look.outline_size = theme_constant(ThemeKey::OUTLINE_SIZE, 0);
     const QStringList lines = _text.isEmpty() ? QStringList() : TextDraw::lines(_text, font);
     const QSizeF text = lines.isEmpty() ? QSizeF() : TextDraw::size(lines, font, look.outline_size);
 
     const QSizeF icon = icon_size();
-    const qreal gap = icon.isEmpty() || lines.isEmpty() ? 0 : theme_constant(QStringLiteral("h_separation"), 4);
+    const qreal gap =
+        icon.isEmpty() || lines.isEmpty() ? 0 : theme_constant(ThemeKey::H_SEPARATION, 4);
     const qreal total_w = icon.width() + gap + text.width();
     qreal x = content.left() + (content.width() - total_w) / 2;
     if (!icon.isEmpty()) {
@@ -172,7 +176,8 @@ void Button::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
                                content.height());
         TextDraw::draw(painter, text_rect, lines, font, look, Qt::AlignHCenter | Qt::AlignVCenter, effective_tint());
     }
-    if (focus_shown()) paint_style(painter, theme_style(QStringLiteral("focus"), StyleBox::empty()), rect());
+    if (focus_shown())
+        paint_style(painter, theme_style(ThemeKey::FOCUS, StyleBox::empty()), rect());
 }
 
 void Button::mousePressEvent(QGraphicsSceneMouseEvent* event) {

@@ -18,8 +18,13 @@ enum : int {
     PANEL_CONTAINER,
     BACKDROP,
     SCROLL_BAR,
-    // Later layers number their items from here.
+    // The screens' own items, numbered here too so that no two classes share a type.
     FIRST_FREE = QGraphicsItem::UserType + 100,
+    GAME_CARD = FIRST_FREE + 40,
+    STATUS_DOT,
+    BIND_ACCOUNT_DIALOG,
+    CARD_GRID,
+    COMING_SOON_CARD,
 };
 
 }  // namespace ItemType

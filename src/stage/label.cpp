@@ -1,4 +1,5 @@
 #include "stage/label.h"
+#include "stage/theme_keys.h"
 
 #include <QPainter>
 
@@ -31,20 +32,20 @@ void Label::on_theme_changed() {
 
 TextLook Label::look() const {
     TextLook look;
-    look.color = theme_color(QStringLiteral("font_color"));
-    look.outline_color = theme_color(QStringLiteral("font_outline_color"), QColor(Qt::transparent));
-    look.outline_size = theme_constant(QStringLiteral("outline_size"), 0);
-    look.shadow_color = theme_color(QStringLiteral("font_shadow_color"), QColor(Qt::transparent));
-    look.shadow_offset = QPointF(theme_constant(QStringLiteral("shadow_offset_x"), 1),
-                                 theme_constant(QStringLiteral("shadow_offset_y"), 1));
+    look.color = theme_color(ThemeKey::FONT_COLOR);
+    look.outline_color = theme_color(ThemeKey::FONT_OUTLINE_COLOR, QColor(Qt::transparent));
+    look.outline_size = theme_constant(ThemeKey::OUTLINE_SIZE, 0);
+    look.shadow_color = theme_color(ThemeKey::FONT_SHADOW_COLOR, QColor(Qt::transparent));
+    look.shadow_offset = QPointF(theme_constant(ThemeKey::SHADOW_OFFSET_X, 1),
+                                 theme_constant(ThemeKey::SHADOW_OFFSET_Y, 1));
     return look;
 }
 
 QSizeF Label::sizeHint(Qt::SizeHint which, const QSizeF& constraint) const {
     if (which == Qt::MinimumSize || which == Qt::PreferredSize) {
         const QFont font = theme_font();
-        const StyleBox box = theme_style(QStringLiteral("normal"), StyleBox::empty());
-        const int outline = theme_constant(QStringLiteral("outline_size"), 0);
+        const StyleBox box = theme_style(ThemeKey::NORMAL, StyleBox::empty());
+        const int outline = theme_constant(ThemeKey::OUTLINE_SIZE, 0);
         return TextDraw::size(TextDraw::lines(_text, font, _wrap_width), font, outline) + box.minimum_size();
     }
     return QGraphicsWidget::sizeHint(which, constraint);
@@ -52,13 +53,13 @@ QSizeF Label::sizeHint(Qt::SizeHint which, const QSizeF& constraint) const {
 
 QRectF Label::boundingRect() const {
     // Outlines and shadows may reach past a tightly sized label.
-    const qreal reach = theme_constant(QStringLiteral("outline_size"), 0) + 4;
-    const StyleBox box = theme_style(QStringLiteral("normal"), StyleBox::empty());
+    const qreal reach = theme_constant(ThemeKey::OUTLINE_SIZE, 0) + 4;
+    const StyleBox box = theme_style(ThemeKey::NORMAL, StyleBox::empty());
     return rect().marginsAdded(box.paint_overhang()).adjusted(-reach, -reach, reach, reach);
 }
 
 void Label::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
-    const StyleBox box = theme_style(QStringLiteral("normal"), StyleBox::empty());
+    const StyleBox box = theme_style(ThemeKey::NORMAL, StyleBox::empty());
     paint_style(painter, box, rect());
     const QFont font = theme_font();
     const TextLook l = look();

@@ -1,4 +1,5 @@
 #include "stage/line_edit.h"
+#include "stage/theme_keys.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -38,19 +39,20 @@ bool LineEdit::eventFilter(QObject* watched, QEvent* event) {
 }
 
 StyleBox LineEdit::current_style() const {
-    if (_edit->isReadOnly()) return theme_style(QStringLiteral("read_only"), theme_style(QStringLiteral("normal")));
-    return theme_style(QStringLiteral("normal"));
+    if (_edit->isReadOnly()) return theme_style(ThemeKey::READ_ONLY, theme_style(ThemeKey::NORMAL));
+    return theme_style(ThemeKey::NORMAL);
 }
 
 void LineEdit::on_theme_changed() {
-    const QColor text = theme_color(QStringLiteral("font_color"));
+    const QColor text = theme_color(ThemeKey::FONT_COLOR);
     QPalette pal = _edit->palette();
     pal.setColor(QPalette::Base, Qt::transparent);
     pal.setColor(QPalette::Window, Qt::transparent);
     pal.setColor(QPalette::Text,
-                 _edit->isReadOnly() ? theme_color(QStringLiteral("font_uneditable_color"), text) : text);
-    pal.setColor(QPalette::PlaceholderText, theme_color(QStringLiteral("font_placeholder_color"), text));
-    pal.setColor(QPalette::Highlight, theme_color(QStringLiteral("selection_color"), QColor(0x33, 0x66, 0xcc, 0x80)));
+                 _edit->isReadOnly() ? theme_color(ThemeKey::FONT_UNEDITABLE_COLOR, text) : text);
+    pal.setColor(QPalette::PlaceholderText, theme_color(ThemeKey::FONT_PLACEHOLDER_COLOR, text));
+    pal.setColor(QPalette::Highlight,
+                 theme_color(ThemeKey::SELECTION_COLOR, QColor(0x33, 0x66, 0xcc, 0x80)));
     pal.setColor(QPalette::HighlightedText, text);
     _edit->setPalette(pal);
     _edit->setFont(theme_font());
@@ -65,14 +67,14 @@ void LineEdit::resizeEvent(QGraphicsSceneResizeEvent* event) {
 
 void LineEdit::place_editor() {
     // The field keeps the normal box's margins in every state, so the text never jumps.
-    const QRectF content = theme_style(QStringLiteral("normal")).content_rect(rect());
+    const QRectF content = theme_style(ThemeKey::NORMAL).content_rect(rect());
     _proxy->setGeometry(content);
 }
 
 QSizeF LineEdit::sizeHint(Qt::SizeHint which, const QSizeF& constraint) const {
     if (which != Qt::MinimumSize && which != Qt::PreferredSize) return QGraphicsWidget::sizeHint(which, constraint);
     const QFontMetricsF fm(theme_font());
-    const QSizeF margins = theme_style(QStringLiteral("normal")).minimum_size();
+    const QSizeF margins = theme_style(ThemeKey::NORMAL).minimum_size();
     const qreal w = which == Qt::PreferredSize ? fm.averageCharWidth() * 16 : fm.averageCharWidth() * 4;
     return QSizeF(w, fm.height() + 4) + margins;
 }
@@ -81,5 +83,5 @@ void LineEdit::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
     paint_style(painter, current_style(), rect());
     // The focus box goes over the field's own box, as a ring or a recolouring.
     if (_editing && !_edit->isReadOnly())
-        paint_style(painter, theme_style(QStringLiteral("focus"), StyleBox::empty()), rect());
+        paint_style(painter, theme_style(ThemeKey::FOCUS, StyleBox::empty()), rect());
 }

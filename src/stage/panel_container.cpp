@@ -1,4 +1,5 @@
 #include "stage/panel_container.h"
+#include "stage/theme_keys.h"
 
 PanelContainer::PanelContainer(QGraphicsItem* parent)
     : Control(parent), _layout(new QGraphicsLinearLayout(Qt::Vertical)) {
@@ -15,15 +16,15 @@ void PanelContainer::add(QGraphicsWidget* item, int stretch, Qt::Alignment align
 
 void PanelContainer::on_theme_changed() {
     prepareGeometryChange();
-    const QMarginsF m = theme_style(QStringLiteral("panel")).margins;
+    const QMarginsF m = theme_style(ThemeKey::PANEL).margins;
     _layout->setContentsMargins(m.left(), m.top(), m.right(), m.bottom());
     Control::on_theme_changed();
 }
 
 QRectF PanelContainer::boundingRect() const {
-    return rect().marginsAdded(theme_style(QStringLiteral("panel")).paint_overhang());
+    return rect().marginsAdded(theme_style(ThemeKey::PANEL).paint_overhang());
 }
 
 void PanelContainer::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
-    paint_style(painter, theme_style(QStringLiteral("panel")), rect());
+    paint_style(painter, theme_style(ThemeKey::PANEL), rect());
 }

@@ -1,4 +1,5 @@
 #include "stage/scroll_box.h"
+#include "stage/theme_keys.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSceneWheelEvent>
@@ -39,12 +40,13 @@ QRectF ScrollBar::grabber_rect() const {
 void ScrollBar::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
     const QRectF g = grabber_rect();
     if (g.isEmpty()) return;
-    const StyleBox track = theme_style(QStringLiteral("scroll"), StyleBox::empty());
+    const StyleBox track = theme_style(ThemeKey::SCROLL, StyleBox::empty());
     paint_style(painter, track, rect());
-    const QString state = _dragging ? QStringLiteral("grabber_pressed")
+    const QString state = _dragging       ? QStringLiteral("grabber_pressed")
                           : _over_grabber ? QStringLiteral("grabber_highlight")
-                                          : QStringLiteral("grabber");
-    paint_style(painter, theme_style(state, theme_style(QStringLiteral("grabber"))), g.marginsRemoved(track.margins));
+                                          : ThemeKey::GRABBER;
+    paint_style(painter, theme_style(state, theme_style(ThemeKey::GRABBER)),
+                g.marginsRemoved(track.margins));
 }
 
 void ScrollBar::mousePressEvent(QGraphicsSceneMouseEvent* event) {

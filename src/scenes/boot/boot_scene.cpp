@@ -10,12 +10,13 @@
 #include "scenes/boot/login_form.h"
 #include "scenes/boot/status_dot.h"
 #include "scenes/common/busy_hold.h"
-#include "scenes/common/nodes.h"
 #include "stage/box_container.h"
 #include "stage/button.h"
 #include "stage/label.h"
 #include "stage/line_edit.h"
+#include "stage/nodes.h"
 #include "stage/panel_container.h"
+#include "stage/theme_keys.h"
 #include "ui/controls/fx.h"
 #include "ui/controls/hall_backdrop.h"
 #include "ui/overlay/ui.h"
@@ -24,6 +25,7 @@
 #include "ui/theme/palette.h"
 #include "ui/theme/themes.h"
 #include "ui/theme/ui_style.h"
+#include "ui/theme/variants.h"
 
 #include <QGraphicsScene>
 #include <QLineEdit>
@@ -67,7 +69,7 @@ Button* wide_button(const QString& name, const QString& text, const QString& var
     auto* b = named(new Button(text), name);
     b->set_variant(variant);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    b->setMinimumHeight(variant == QStringLiteral("GhostButton") ? 36 : 50);
+    b->setMinimumHeight(variant == Variant::GHOST_BUTTON ? 36 : 50);
     return b;
 }
 
@@ -95,21 +97,23 @@ void BootScene::build() {
     _title = named(new Label(BRAND), QStringLiteral("Title"));
     UIStyle::font(_title, Palette::FONT_TITLE, 72);
     UIStyle::font_color(_title, Qt::white);
-    _title->add_color_override(QStringLiteral("font_outline_color"), HallPalette::ORANGE_DARK);
-    _title->add_constant_override(QStringLiteral("outline_size"), 14);
-    _title->add_color_override(QStringLiteral("font_shadow_color"), Colors::at_alpha(HallPalette::SHADOW, 0.35));
-    _title->add_constant_override(QStringLiteral("shadow_offset_x"), 0);
-    _title->add_constant_override(QStringLiteral("shadow_offset_y"), 5);
+    _title->add_color_override(ThemeKey::FONT_OUTLINE_COLOR, HallPalette::ORANGE_DARK);
+    _title->add_constant_override(ThemeKey::OUTLINE_SIZE, 14);
+    _title->add_color_override(ThemeKey::FONT_SHADOW_COLOR,
+                               Colors::at_alpha(HallPalette::SHADOW, 0.35));
+    _title->add_constant_override(ThemeKey::SHADOW_OFFSET_X, 0);
+    _title->add_constant_override(ThemeKey::SHADOW_OFFSET_Y, 5);
     column->add(_title, 0, Qt::AlignHCenter);
     _sub = named(new Label(SUBTITLE), QStringLiteral("Sub"));
     UIStyle::font(_sub, Palette::FONT_BOLD, 20);
     UIStyle::font_color(_sub, Colors::at_alpha(Qt::white, 0.92));
-    _sub->add_color_override(QStringLiteral("font_shadow_color"), Colors::at_alpha(HallPalette::TEXT, 0.35));
+    _sub->add_color_override(ThemeKey::FONT_SHADOW_COLOR,
+                             Colors::at_alpha(HallPalette::TEXT, 0.35));
     column->add(_sub, 0, Qt::AlignHCenter);
 
     // The form: fields, buttons and the connection line.
     _card = named(new PanelContainer, QStringLiteral("Card"));
-    _card->set_variant(QStringLiteral("Card"));
+    _card->set_variant(Variant::CARD);
     _card->set_spacing(12);
     _card->setMinimumWidth(CARD_WIDTH);
     _card->setMaximumWidth(CARD_WIDTH);
@@ -124,9 +128,12 @@ void BootScene::build() {
     _card->add(_nick_box, 0, Qt::AlignLeft);
     _nick_box->hide();
 
-    _login_btn = wide_button(QStringLiteral("LoginButton"), QStringLiteral("登 录"), QStringLiteral("PrimaryButton"));
-    _guest_btn = wide_button(QStringLiteral("GuestButton"), QStringLiteral("游客试玩"), QStringLiteral("SecondaryButton"));
-    _switch_btn = wide_button(QStringLiteral("SwitchBtn"), QStringLiteral("没有账号？注册"), QStringLiteral("GhostButton"));
+    _login_btn = wide_button(QStringLiteral("LoginButton"), QStringLiteral("登 录"),
+                             Variant::PRIMARY_BUTTON);
+    _guest_btn = wide_button(QStringLiteral("GuestButton"), QStringLiteral("游客试玩"),
+                             Variant::SECONDARY_BUTTON);
+    _switch_btn = wide_button(QStringLiteral("SwitchBtn"), QStringLiteral("没有账号？注册"),
+                              Variant::GHOST_BUTTON);
     for (Button* b : {_login_btn, _guest_btn, _switch_btn}) {
         b->set_focusable(false);
         _card->add(b, 0, Qt::AlignLeft);
@@ -137,7 +144,7 @@ void BootScene::build() {
     _dot = named(new StatusDot, QStringLiteral("Dot"));
     line->add(_dot, 0, Qt::AlignVCenter);
     _status = named(new Label, QStringLiteral("StatusText"));
-    _status->set_variant(QStringLiteral("SubtleLabel"));
+    _status->set_variant(Variant::SUBTLE_LABEL);
     _status->add_font_size_override(14);
     line->add(_status, 0, Qt::AlignVCenter);
     _card->add(line, 0, Qt::AlignHCenter);

@@ -7,7 +7,7 @@
 class StatusDot : public Control {
     Q_OBJECT
 public:
-    enum { Type = ItemType::FIRST_FREE + 41 };
+    enum { Type = ItemType::STATUS_DOT };
     [[nodiscard]] int type() const override { return Type; }
 
     static constexpr qreal SIDE = 10;

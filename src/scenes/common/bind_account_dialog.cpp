@@ -6,15 +6,17 @@
 #include "core/session.h"
 #include "mahjong.pb.h"
 #include "scenes/common/account_rules.h"
-#include "scenes/common/nodes.h"
 #include "stage/box_container.h"
 #include "stage/button.h"
 #include "stage/color_rect.h"
 #include "stage/label.h"
 #include "stage/line_edit.h"
+#include "stage/nodes.h"
 #include "stage/panel_container.h"
+#include "stage/theme_keys.h"
 #include "ui/overlay/ui.h"
 #include "ui/theme/ui_style.h"
+#include "ui/theme/variants.h"
 
 #include <QGraphicsScene>
 #include <QLineEdit>
@@ -49,25 +51,25 @@ BindAccountDialog::BindAccountDialog(QGraphicsItem* parent) : Control(parent) {
     Nodes::keep_width(center->box_layout());
     center->add_stretch();
     _card = named(new PanelContainer, QStringLiteral("Card"));
-    _card->set_variant(QStringLiteral("Card"));
+    _card->set_variant(Variant::CARD);
     _card->set_spacing(14);
     center->add(_card, 0, Qt::AlignHCenter);
     // Read once the card is in the tree, so that the screen's theme is searched.
-    StyleBox panel = _card->theme_style(QStringLiteral("panel"));
+    StyleBox panel = _card->theme_style(ThemeKey::PANEL);
     panel.margins = QMarginsF(28, 24, 28, 24);
     // What lies behind must not show through the form.
     panel.bg.setAlphaF(1.0);
-    _card->add_style_override(QStringLiteral("panel"), panel);
+    _card->add_style_override(ThemeKey::PANEL, panel);
     center->add_stretch();
 
     auto* title = named(new Label(QStringLiteral("设置账号密码")), QStringLiteral("Title"));
-    title->set_variant(QStringLiteral("TitleLabel"));
+    title->set_variant(Variant::TITLE_LABEL);
     title->add_font_size_override(26);
     _card->add(title, 0, Qt::AlignLeft);
     auto* note = named(new Label(QStringLiteral("游客号只记在这台设备上，清了数据就找不回来。设好账号密码后，"
                                                 "换设备也能登录，余额和战绩都保留。")),
                        QStringLiteral("Note"));
-    note->set_variant(QStringLiteral("SubtleLabel"));
+    note->set_variant(Variant::SUBTLE_LABEL);
     _card->add(note, 0, Qt::AlignLeft);
 
     const FieldSpec specs[] = {
@@ -77,7 +79,7 @@ BindAccountDialog::BindAccountDialog(QGraphicsItem* parent) : Control(parent) {
     };
     for (int i = 0; i < 3; ++i) {
         auto* caption = new Label(specs[i].caption);
-        caption->set_variant(QStringLiteral("SubtleLabel"));
+        caption->set_variant(Variant::SUBTLE_LABEL);
         _card->add(caption, 0, Qt::AlignLeft);
         auto* e = named(new LineEdit, QString::fromLatin1(specs[i].name));
         e->set_placeholder(specs[i].placeholder);
@@ -92,10 +94,10 @@ BindAccountDialog::BindAccountDialog(QGraphicsItem* parent) : Control(parent) {
     row->set_spacing(12);
     row->add_stretch();
     auto* cancel = named(new Button(QStringLiteral("取消")), QStringLiteral("Cancel"));
-    cancel->set_variant(QStringLiteral("SecondaryButton"));
+    cancel->set_variant(Variant::SECONDARY_BUTTON);
     row->add(cancel);
     _ok = named(new Button(QStringLiteral("确 定")), QStringLiteral("Ok"));
-    _ok->set_variant(QStringLiteral("PrimaryButton"));
+    _ok->set_variant(Variant::PRIMARY_BUTTON);
     row->add(_ok);
     for (Button* b : {cancel, _ok}) {
         b->set_focusable(false);

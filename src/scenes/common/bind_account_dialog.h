@@ -17,7 +17,7 @@ class PanelContainer;
 class BindAccountDialog : public Control {
     Q_OBJECT
 public:
-    enum { Type = ItemType::FIRST_FREE + 42 };
+    enum { Type = ItemType::BIND_ACCOUNT_DIALOG };
     [[nodiscard]] int type() const override { return Type; }
 
     static constexpr qreal CARD_MIN_WIDTH = 460;

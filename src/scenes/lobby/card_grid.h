@@ -10,7 +10,7 @@ class QGraphicsGridLayout;
 class CardGrid : public Control {
     Q_OBJECT
 public:
-    enum { Type = ItemType::FIRST_FREE + 43 };
+    enum { Type = ItemType::CARD_GRID };
     [[nodiscard]] int type() const override { return Type; }
 
     static constexpr qreal SPACING = 18;

@@ -1,8 +1,9 @@
 #include "scenes/lobby/coming_soon_card.h"
 
-#include "scenes/common/nodes.h"
 #include "stage/box_container.h"
 #include "stage/label.h"
+#include "stage/nodes.h"
+#include "stage/theme_keys.h"
 #include "ui/controls/hall_backdrop.h"
 #include "ui/theme/palette.h"
 #include "ui/theme/ui_style.h"
@@ -56,9 +57,9 @@ ComingSoonCard::ComingSoonCard(QGraphicsItem* parent) : Control(parent) {
     column->add(new SuitStrip, 0, Qt::AlignHCenter);
     auto* title = Nodes::named(white_label(QStringLiteral("更多游戏"), Palette::FONT_TITLE, 26, 1.0),
                                QStringLiteral("Title"));
-    title->add_color_override(QStringLiteral("font_shadow_color"), Colors::at_alpha(Qt::black, 0.18));
-    title->add_constant_override(QStringLiteral("shadow_offset_x"), 0);
-    title->add_constant_override(QStringLiteral("shadow_offset_y"), 2);
+    title->add_color_override(ThemeKey::FONT_SHADOW_COLOR, Colors::at_alpha(Qt::black, 0.18));
+    title->add_constant_override(ThemeKey::SHADOW_OFFSET_X, 0);
+    title->add_constant_override(ThemeKey::SHADOW_OFFSET_Y, 2);
     column->add(title, 0, Qt::AlignHCenter);
     column->add(Nodes::named(white_label(QStringLiteral("陆续上线，敬请期待"), Palette::FONT_BODY, 14, 0.85),
                              QStringLiteral("Sub")),

@@ -6,7 +6,7 @@
 class ComingSoonCard : public Control {
     Q_OBJECT
 public:
-    enum { Type = ItemType::FIRST_FREE + 44 };
+    enum { Type = ItemType::COMING_SOON_CARD };
     [[nodiscard]] int type() const override { return Type; }
 
     static constexpr QSizeF MIN_SIZE{340, 150};

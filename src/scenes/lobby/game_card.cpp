@@ -1,18 +1,20 @@
 #include "scenes/lobby/game_card.h"
 
-#include "scenes/common/nodes.h"
 #include "scenes/lobby/game_icon.h"
 #include "stage/box_container.h"
 #include "stage/button.h"
 #include "stage/label.h"
 #include "stage/motion.h"
+#include "stage/nodes.h"
 #include "stage/panel_container.h"
 #include "stage/texture_rect.h"
+#include "stage/theme_keys.h"
 #include "stage/tween.h"
 #include "ui/controls/fx.h"
 #include "ui/theme/hall_palette.h"
 #include "ui/theme/palette.h"
 #include "ui/theme/ui_style.h"
+#include "ui/theme/variants.h"
 
 #include <QCursor>
 #include <QGraphicsLinearLayout>
@@ -59,7 +61,7 @@ GameCard::GameCard(QGraphicsItem* parent) : Control(parent) {
     setLayout(own);
 
     _body = named(new PanelContainer, QStringLiteral("Body"));
-    _body->add_style_override(QStringLiteral("panel"), body_style(SHADOW));
+    _body->add_style_override(ThemeKey::PANEL, body_style(SHADOW));
     _body->set_spacing(10);
     _body->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     own->addItem(_body);
@@ -87,7 +89,7 @@ GameCard::GameCard(QGraphicsItem* parent) : Control(parent) {
     _desc_box = named(new BoxContainer(Qt::Vertical), QStringLiteral("DescBox"));
     _desc_box->set_spacing(8);
     _desc = named(new Label, QStringLiteral("Desc"));
-    _desc->set_variant(QStringLiteral("SubtleLabel"));
+    _desc->set_variant(Variant::SUBTLE_LABEL);
     _desc->add_font_size_override(14);
     _desc_box->add(_desc, 0, Qt::AlignLeft);
     _desc_box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
@@ -101,7 +103,7 @@ GameCard::GameCard(QGraphicsItem* parent) : Control(parent) {
     foot->add(_counts, 0, Qt::AlignLeft | Qt::AlignVCenter);
     foot->add_stretch();
     _enter = named(new Button(QStringLiteral("进 入")), QStringLiteral("Enter"));
-    _enter->set_variant(QStringLiteral("PrimaryButton"));
+    _enter->set_variant(Variant::PRIMARY_BUTTON);
     _enter->set_focusable(false);
     _enter->setMinimumSize(96, 42);
     foot->add(_enter, 0, Qt::AlignVCenter);
@@ -110,7 +112,7 @@ GameCard::GameCard(QGraphicsItem* parent) : Control(parent) {
     _badge = named(new PanelContainer(this), QStringLiteral("Badge"));
     StyleBox pill = UIStyle::flat(Colors::at_alpha(Palette::RED, 0.92), 999);
     pill.margins = QMarginsF(12, 4, 12, 4);
-    _badge->add_style_override(QStringLiteral("panel"), pill);
+    _badge->add_style_override(ThemeKey::PANEL, pill);
     auto* badge_text = named(new Label(QStringLiteral("暂未开放")), QStringLiteral("BadgeText"));
     UIStyle::font(badge_text, Palette::FONT_BOLD, 13);
     UIStyle::font_color(badge_text, Palette::IVORY);
@@ -141,7 +143,7 @@ void GameCard::setup(const mahjong::GameInfo& g) {
         auto* header = named(new PanelContainer, QStringLiteral("Cover"));
         StyleBox felt = UIStyle::flat(Palette::FELT, 16, Colors::at_alpha(Palette::GOLD, 0.5), 2);
         felt.margins = QMarginsF(0, 6, 0, 6);
-        header->add_style_override(QStringLiteral("panel"), felt);
+        header->add_style_override(ThemeKey::PANEL, felt);
         header->setMinimumHeight(COVER_HEIGHT);
         header->setMaximumHeight(COVER_HEIGHT);
         header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -156,7 +158,7 @@ void GameCard::setup(const mahjong::GameInfo& g) {
 
     for (const QString& text : {QStringLiteral("快速匹配"), QStringLiteral("好友房")}) {
         auto* chip = new Label(text);
-        chip->set_variant(QStringLiteral("Chip"));
+        chip->set_variant(Variant::CHIP);
         _counts->add(chip);
     }
 
@@ -169,7 +171,9 @@ void GameCard::setup(const mahjong::GameInfo& g) {
     place_badge();
 }
 
-int GameCard::shadow_size() const { return _body->theme_style(QStringLiteral("panel")).shadow_size; }
+int GameCard::shadow_size() const {
+    return _body->theme_style(ThemeKey::PANEL).shadow_size;
+}
 
 void GameCard::mousePressEvent(QGraphicsSceneMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
@@ -185,7 +189,9 @@ void GameCard::choose() {
     Q_EMIT chosen(game_id, game_name, player_counts);
 }
 
-void GameCard::set_shadow(int size) { _body->add_style_override(QStringLiteral("panel"), body_style(size)); }
+void GameCard::set_shadow(int size) {
+    _body->add_style_override(ThemeKey::PANEL, body_style(size));
+}
 
 void GameCard::tween_shadow(int to, const MotionSpec& motion) {
     Tween::stop(_shadow_tween);

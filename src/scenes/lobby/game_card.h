@@ -20,7 +20,7 @@ class TextureRect;
 class GameCard : public Control {
     Q_OBJECT
 public:
-    enum { Type = ItemType::FIRST_FREE + 40 };
+    enum { Type = ItemType::GAME_CARD };
     [[nodiscard]] int type() const override { return Type; }
 
     static constexpr QSizeF MIN_SIZE{380, 150};

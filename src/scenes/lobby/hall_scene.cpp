@@ -10,7 +10,6 @@
 #include "net/cmd.h"
 #include "net/net.h"
 #include "scenes/common/bind_account_dialog.h"
-#include "scenes/common/nodes.h"
 #include "scenes/lobby/card_grid.h"
 #include "scenes/lobby/coming_soon_card.h"
 #include "scenes/lobby/game_card.h"
@@ -20,10 +19,12 @@
 #include "stage/box_container.h"
 #include "stage/button.h"
 #include "stage/label.h"
+#include "stage/nodes.h"
 #include "stage/panel_container.h"
 #include "stage/scroll_box.h"
 #include "stage/stage.h"
 #include "stage/texture_rect.h"
+#include "stage/theme_keys.h"
 #include "ui/controls/fx.h"
 #include "ui/controls/hall_backdrop.h"
 #include "ui/input/safe_area.h"
@@ -32,6 +33,7 @@
 #include "ui/theme/hall_palette.h"
 #include "ui/theme/themes.h"
 #include "ui/theme/ui_style.h"
+#include "ui/theme/variants.h"
 
 #include <QGraphicsScene>
 #include <QPainter>
@@ -49,9 +51,9 @@ StyleBox avatar_box(bool vip) {
 }
 
 void soft_shadow(Label* l) {
-    l->add_color_override(QStringLiteral("font_shadow_color"), Colors::at_alpha(HallPalette::TEXT, 0.3));
-    l->add_constant_override(QStringLiteral("shadow_offset_x"), 0);
-    l->add_constant_override(QStringLiteral("shadow_offset_y"), 2);
+    l->add_color_override(ThemeKey::FONT_SHADOW_COLOR, Colors::at_alpha(HallPalette::TEXT, 0.3));
+    l->add_constant_override(ThemeKey::SHADOW_OFFSET_X, 0);
+    l->add_constant_override(ThemeKey::SHADOW_OFFSET_Y, 2);
 }
 
 }  // namespace
@@ -122,7 +124,7 @@ void HallScene::build() {
     soft_shadow(_tip);
     content->add(_tip, 0, Qt::AlignHCenter);
     _retry = named(new Button(QStringLiteral("重  试")), QStringLiteral("Retry"));
-    _retry->set_variant(QStringLiteral("PrimaryButton"));
+    _retry->set_variant(Variant::PRIMARY_BUTTON);
     _retry->set_focusable(false);
     _retry->setMinimumSize(140, 46);
     _retry->hide();
@@ -158,7 +160,7 @@ void HallScene::start() {
         UI::instance().toast(QStringLiteral("游客号只记在这台设备上，到「设置」里设置账号密码，换设备也能登录"),
                              QStringLiteral("info"));
     }
-    _avatar->add_style_override(QStringLiteral("panel"), avatar_box(false));
+    _avatar->add_style_override(ThemeKey::PANEL, avatar_box(false));
     apply_layout();
     // What is known already.
     draw_profile();
@@ -269,7 +271,7 @@ void HallScene::draw_profile() {
     _avatar_text->set_text(AvatarText::of(name));
     refresh_balance();
     const bool vip = s.is_vip();
-    _avatar->add_style_override(QStringLiteral("panel"), avatar_box(vip));
+    _avatar->add_style_override(ThemeKey::PANEL, avatar_box(vip));
     _crown->setVisible(vip);
 }
 

@@ -1,4 +1,5 @@
 #include "scenes/lobby/nick_label.h"
+#include "stage/theme_keys.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsSceneResizeEvent>
@@ -25,7 +26,9 @@ QSizeF NickLabel::sizeHint(Qt::SizeHint which, const QSizeF& constraint) const {
     const QFontMetricsF fm(theme_font());
     // Clipped, it asks only for room for a couple of characters and takes what is left.
     if (which == Qt::MinimumSize) s.setWidth(fm.height() * 2);
-    else s.setWidth(std::max(s.width(), fm.horizontalAdvance(_full) + theme_constant(QStringLiteral("outline_size"), 0)));
+    else
+        s.setWidth(std::max(
+            s.width(), fm.horizontalAdvance(_full) + theme_constant(ThemeKey::OUTLINE_SIZE, 0)));
     return s;
 }
 
@@ -40,6 +43,6 @@ void NickLabel::elide() {
         return;
     }
     const QFontMetricsF fm(theme_font());
-    const qreal room = size().width() - theme_constant(QStringLiteral("outline_size"), 0) - 2;
+    const qreal room = size().width() - theme_constant(ThemeKey::OUTLINE_SIZE, 0) - 2;
     set_text(room > 0 ? fm.elidedText(_full, Qt::ElideRight, room) : _full);
 }

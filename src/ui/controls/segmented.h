@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stage/control.h"
+#include "ui/theme/variants.h"
 
 #include <QList>
 #include <QStringList>
@@ -47,7 +48,7 @@ private:
     qreal flow(qreal width, bool place) const;
     void relayout();
 
-    QString _variation = QStringLiteral("SegmentButton");
+    QString _variation = Variant::SEGMENT_BUTTON;
     int _min_button_width = 88;
     QList<Button*> _buttons;
     QVariantList _values;

@@ -5,9 +5,11 @@
 #include "stage/button.h"
 #include "stage/label.h"
 #include "stage/panel_container.h"
+#include "stage/theme_keys.h"
 #include "stage/tween.h"
 #include "ui/theme/palette.h"
 #include "ui/theme/ui_style.h"
+#include "ui/theme/variants.h"
 
 #include <QGraphicsSceneMouseEvent>
 
@@ -36,11 +38,11 @@ ConfirmCard::ConfirmCard(QGraphicsItem* parent) : Control(parent) {
     StyleBox box = UIStyle::panel();
     box.bg = Colors::at_alpha(Palette::PANEL, 1.0);
     box.margins = QMarginsF(CARD_MARGIN, CARD_MARGIN, CARD_MARGIN, CARD_MARGIN);
-    _card->add_style_override(QStringLiteral("panel"), box);
+    _card->add_style_override(ThemeKey::PANEL, box);
     _card->set_spacing(14);
 
     _title = new Label();
-    _title->set_variant(QStringLiteral("TitleLabel"));
+    _title->set_variant(Variant::TITLE_LABEL);
     _title->add_font_size_override(22);
     _body = new Label();
     _body->add_font_size_override(16);
@@ -49,7 +51,7 @@ ConfirmCard::ConfirmCard(QGraphicsItem* parent) : Control(parent) {
     auto* row = new BoxContainer(Qt::Horizontal);
     row->set_spacing(12);
     _cancel = answer_button({});
-    _ok = answer_button(QStringLiteral("PrimaryButton"));
+    _ok = answer_button(Variant::PRIMARY_BUTTON);
     row->add(_cancel);
     row->add(_ok);
 

@@ -2,6 +2,7 @@
 
 #include "stage/label.h"
 #include "stage/motion.h"
+#include "stage/theme_keys.h"
 #include "stage/tween.h"
 #include "ui/overlay/spinner.h"
 #include "ui/theme/palette.h"
@@ -32,7 +33,7 @@ LoadingPill::LoadingPill(QGraphicsItem* parent) : Control(parent) {
     _spinner->set_dot_color(Palette::GOLD);
     _label = new Label(QStringLiteral("加载中…"), this);
     _label->add_font_size_override(15);
-    _label->add_color_override(QStringLiteral("font_color"), Palette::IVORY);
+    _label->add_color_override(ThemeKey::FONT_COLOR, Palette::IVORY);
     _label->set_mouse_filter(MouseFilter::IGNORE);
     row->addItem(_spinner);
     row->addItem(_label);

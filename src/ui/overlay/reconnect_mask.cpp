@@ -6,9 +6,11 @@
 #include "stage/button.h"
 #include "stage/label.h"
 #include "stage/panel_container.h"
+#include "stage/theme_keys.h"
 #include "ui/overlay/spinner.h"
 #include "ui/theme/palette.h"
 #include "ui/theme/ui_style.h"
+#include "ui/theme/variants.h"
 
 #include <QGraphicsSceneMouseEvent>
 
@@ -24,7 +26,7 @@ ReconnectMask::ReconnectMask(QGraphicsItem* parent) : Control(parent) {
     StyleBox box = UIStyle::panel();
     box.bg = Colors::at_alpha(Palette::PANEL, 1.0);
     box.margins = QMarginsF(32, 22, 32, 22);
-    _card->add_style_override(QStringLiteral("panel"), box);
+    _card->add_style_override(ThemeKey::PANEL, box);
     _card->set_spacing(10);
 
     _spinner = new Spinner(48);
@@ -32,15 +34,15 @@ ReconnectMask::ReconnectMask(QGraphicsItem* parent) : Control(parent) {
     _title->add_font_size_override(26);
     _title->set_alignment(Qt::AlignCenter);
     _countdown = new Label(QStringLiteral("正在连接…"));
-    _countdown->add_color_override(QStringLiteral("font_color"), Palette::IVORY_DIM);
+    _countdown->add_color_override(ThemeKey::FONT_COLOR, Palette::IVORY_DIM);
     _countdown->set_alignment(Qt::AlignCenter);
 
     auto* row = new BoxContainer(Qt::Horizontal);
     row->set_spacing(12);
     _retry = new Button(QStringLiteral("立即重试"));
-    _retry->set_variant(QStringLiteral("SecondaryButton"));
+    _retry->set_variant(Variant::SECONDARY_BUTTON);
     _login = new Button(QStringLiteral("返回登录"));
-    _login->set_variant(QStringLiteral("GhostButton"));
+    _login->set_variant(Variant::GHOST_BUTTON);
     _login->hide();
     row->add(_retry);
     row->add(_login);

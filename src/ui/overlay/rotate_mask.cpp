@@ -2,6 +2,7 @@
 
 #include "stage/box_container.h"
 #include "stage/label.h"
+#include "stage/theme_keys.h"
 #include "ui/overlay/rotate_icon.h"
 #include "ui/theme/palette.h"
 #include "ui/theme/ui_style.h"
@@ -15,10 +16,10 @@ RotateMask::RotateMask(QGraphicsItem* parent) : Control(parent) {
     _icon = new RotateIcon();
     _title = new Label(QStringLiteral("请把手机横过来"));
     UIStyle::font(_title, Palette::FONT_TITLE, 40);
-    _title->add_color_override(QStringLiteral("font_color"), Palette::IVORY);
+    _title->add_color_override(ThemeKey::FONT_COLOR, Palette::IVORY);
     _title->set_alignment(Qt::AlignCenter);
     _line = new Label(QStringLiteral("牌桌只有横屏版，横过来就能继续打"));
-    _line->add_color_override(QStringLiteral("font_color"), Palette::IVORY_DIM);
+    _line->add_color_override(ThemeKey::FONT_COLOR, Palette::IVORY_DIM);
     _line->set_alignment(Qt::AlignCenter);
     column->add(_icon, 0, Qt::AlignCenter);
     column->add(_title, 0, Qt::AlignCenter);

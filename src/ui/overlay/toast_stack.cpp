@@ -24,7 +24,7 @@ Toast* ToastStack::push(const QString& text, const QString& kind) {
     auto* toast = new Toast(text, kind, this);
     toast->setOpacity(0);
     _toasts << toast;
-    while (_toasts.size() > UI::MAX_TOASTS) remove(_toasts.front());
+    while (_toasts.size() > MAX_TOASTS) remove(_toasts.front());
     relayout();
     // Moved into place one frame later, once the stack has placed it.
     Clock::instance().defer([this, p = QPointer<Toast>(toast), life = QPointer<ToastStack>(this)] {
@@ -46,7 +46,7 @@ void ToastStack::start_life(QPointer<Toast> toast) {
             toast->setPos(place_of(toast) - QPointF(0, SLIDE * (1 - k)));
         });
     auto* life =
-        Tween::sequence(toast, {slide_in, Tween::hold(UI::TOAST_LIFE),
+        Tween::sequence(toast, {slide_in, Tween::hold(TOAST_LIFE),
                                 Tween::property_piece(toast, "opacity", 0.0, Motion::TOAST_OUT)});
     connect(life, &QAbstractAnimation::finished, this, [this, toast] {
         if (toast) remove(toast);

@@ -18,6 +18,9 @@ public:
     static constexpr qreal TOP = 84;
     static constexpr qreal TOP_LANDSCAPE_ONLY = 64;
     static constexpr qreal SLIDE = 14;
+    static constexpr int MAX_TOASTS = 3;
+    // Seconds a toast stays readable between sliding in and fading out.
+    static constexpr double TOAST_LIFE = 2.5;
 
     explicit ToastStack(QGraphicsItem* parent = nullptr);
 

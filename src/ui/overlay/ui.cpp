@@ -8,7 +8,9 @@
 #include "stage/backdrop.h"
 #include "stage/button.h"
 #include "stage/frame_clock.h"
+#include "stage/nodes.h"
 #include "stage/stage.h"
+#include "stage/theme_keys.h"
 #include "ui/input/keyboard_lift.h"
 #include "ui/input/touch_scroll.h"
 #include "ui/input/web_text_focus.h"
@@ -33,32 +35,14 @@ UI* g_ui = nullptr;
 
 const QString BUSY_SPINNER = QStringLiteral("BusySpinner");
 const char* const BUSY_SAVED = "busy_saved_colors";
-const QString BUSY_COLORS[] = {QStringLiteral("font_color"), QStringLiteral("font_hover_color"),
-                               QStringLiteral("font_pressed_color"), QStringLiteral("font_focus_color"),
-                               QStringLiteral("font_hover_pressed_color")};
+const QString BUSY_COLORS[] = {ThemeKey::FONT_COLOR, ThemeKey::FONT_HOVER_COLOR,
+                               ThemeKey::FONT_PRESSED_COLOR, ThemeKey::FONT_FOCUS_COLOR,
+                               ThemeKey::FONT_HOVER_PRESSED_COLOR};
 
 Spinner* busy_spinner_of(Button* button) {
     for (QGraphicsItem* child : button->childItems()) {
         if (auto* s = qobject_cast<Spinner*>(child->toGraphicsObject()); s && s->objectName() == BUSY_SPINNER)
             return s;
-    }
-    return nullptr;
-}
-
-// Shown means the item and every item above it are visible.
-bool shown(const QGraphicsItem* item) {
-    for (; item; item = item->parentItem())
-        if (!item->isVisible()) return false;
-    return true;
-}
-
-Button* back_button_of(QGraphicsItem* root) {
-    QList<QGraphicsItem*> stack = root->childItems();
-    while (!stack.isEmpty()) {
-        QGraphicsItem* item = stack.takeFirst();
-        if (auto* b = qobject_cast<Button*>(item->toGraphicsObject()); b && b->objectName() == QLatin1String("Back"))
-            return b;
-        stack += item->childItems();
     }
     return nullptr;
 }
@@ -224,7 +208,7 @@ void UI::spinner_on(Button* button) {
     if (!button || busy_spinner_of(button)) return;
     auto* spinner = new Spinner(22, button);
     spinner->setObjectName(BUSY_SPINNER);
-    spinner->set_dot_color(button->theme_color(QStringLiteral("font_color")));
+    spinner->set_dot_color(button->theme_color(ThemeKey::FONT_COLOR));
     spinner->set_centred_in_parent(true);
     QVariantMap saved;
     for (const QString& name : BUSY_COLORS) {
@@ -318,7 +302,8 @@ void UI::go_back() {
     Screen* screen = _host.current();
     if (!screen) return;
     if (screen->go_back()) return;
-    if (Button* back = back_button_of(screen); back && shown(back) && back->isEnabled() && !back->is_disabled()) {
+    auto* back = Nodes::find_nearest<Button>(screen, QStringLiteral("Back"));
+    if (back && Nodes::shown(back) && back->isEnabled() && !back->is_disabled()) {
         Q_EMIT back->clicked();
         return;
     }

@@ -37,8 +37,6 @@ class WebTextFocus;
 class UI : public Control {
     Q_OBJECT
 public:
-    static constexpr int MAX_TOASTS = 3;
-    static constexpr double TOAST_LIFE = 2.5;
     static constexpr double LOADING_DELAY = 0.8;
     static constexpr double GIVE_UP_AFTER = 45.0;
     static constexpr QSize BASE_LANDSCAPE{1280, 720};

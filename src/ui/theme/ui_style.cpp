@@ -4,6 +4,7 @@
 #include "stage/button.h"
 #include "stage/control.h"
 #include "stage/frame_clock.h"
+#include "stage/theme_keys.h"
 #include "ui/theme/hall_palette.h"
 
 #include <QGraphicsScene>
@@ -11,8 +12,8 @@
 
 namespace {
 
-const QString BUTTON_STATES[] = {QStringLiteral("normal"), QStringLiteral("hover"), QStringLiteral("pressed"),
-                                 QStringLiteral("disabled"), QStringLiteral("focus")};
+const QString BUTTON_STATES[] = {ThemeKey::NORMAL, ThemeKey::HOVER, ThemeKey::PRESSED,
+                                 ThemeKey::DISABLED, ThemeKey::FOCUS};
 
 // Frees an item once the frame is over (now, when no frame clock runs).
 void free_at_end_of_frame(QGraphicsItem* item) {
@@ -61,12 +62,12 @@ StyleBox raised(const QColor& bg, const QString& state, int radius, const QColor
     if (edge_c.alpha() == 0) edge_c = Colors::at_alpha(Colors::darkened(bg, 0.42), std::max(bg.alphaF(), 0.6f));
     QColor fill = bg;
     int depth = KEY_DEPTH;
-    if (state == QLatin1String("hover")) {
+    if (state == ThemeKey::HOVER) {
         fill = Colors::lightened(bg, 0.08);
-    } else if (state == QLatin1String("pressed")) {
+    } else if (state == ThemeKey::PRESSED) {
         fill = Colors::darkened(bg, 0.06);
         depth = 1;
-    } else if (state == QLatin1String("disabled")) {
+    } else if (state == ThemeKey::DISABLED) {
         fill = Colors::at_alpha(bg, bg.alphaF() * 0.4);
         edge_c = Colors::at_alpha(edge_c, edge_c.alphaF() * 0.4);
         depth = 2;
@@ -80,8 +81,8 @@ StyleBox raised(const QColor& bg, const QString& state, int radius, const QColor
     // The content sinks as the edge flattens; the total height stays mt + mb + depth.
     box.margins = QMarginsF(ml, mt + (KEY_DEPTH - depth), mr, mb + depth);
     // Half an 8-bit step of slack: a colour set to alpha 0.5 is stored a hair above it.
-    if (state != QLatin1String("disabled") && bg.alphaF() > 0.5 + 1.0 / 512) {
-        const bool pressed = state == QLatin1String("pressed");
+    if (state != ThemeKey::DISABLED && bg.alphaF() > 0.5 + 1.0 / 512) {
+        const bool pressed = state == ThemeKey::PRESSED;
         box.shadow_color = Colors::at_alpha(Qt::black, pressed ? 0.18 : 0.28);
         box.shadow_size = pressed ? 2 : 6;
         box.shadow_offset = QPointF(0, pressed ? 1 : 3);
@@ -108,7 +109,9 @@ void font(Control* control, const Palette::FontFace& face, int size) {
     control->add_font_size_override(size);
 }
 
-void font_color(Control* control, const QColor& color) { control->add_color_override(QStringLiteral("font_color"), color); }
+void font_color(Control* control, const QColor& color) {
+    control->add_color_override(ThemeKey::FONT_COLOR, color);
+}
 
 void clear_children(QGraphicsItem* node) {
     const auto children = node->childItems();
@@ -130,7 +133,7 @@ void hall_back_button(Button* button) {
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     button->set_focusable(false);
     for (const QString& state : BUTTON_STATES) {
-        const double a = state == QLatin1String("hover") ? 0.32 : state == QLatin1String("pressed") ? 0.12 : 0.22;
+        const double a = state == ThemeKey::HOVER ? 0.32 : state == ThemeKey::PRESSED ? 0.12 : 0.22;
         StyleBox box = flat(Colors::at_alpha(Qt::white, a), 999, Colors::at_alpha(Qt::white, 0.65), 2);
         box.margins = QMarginsF(11, 11, 11, 11);
         button->add_style_override(state, box);
@@ -141,8 +144,8 @@ void hall_coin_pill(Control* control) {
     auto* button = qobject_cast<Button*>(control);
     const QColor navy = QColor::fromRgbF(0.08f, 0.12f, 0.38f);
     const auto box_for = [&](const QString& state) {
-        const bool hover = state == QLatin1String("hover");
-        const bool pressed = state == QLatin1String("pressed");
+        const bool hover = state == ThemeKey::HOVER;
+        const bool pressed = state == ThemeKey::PRESSED;
         StyleBox box = flat(Colors::at_alpha(navy, hover ? 0.42 : 0.32), 999,
                             Colors::at_alpha(Qt::white, pressed ? 0.8 : 0.45), 2);
         box.margins = QMarginsF(button ? 10 : 18, 6, 18, 6);
@@ -153,15 +156,16 @@ void hall_coin_pill(Control* control) {
         for (const char* c : {"font_color", "font_hover_color", "font_pressed_color", "font_focus_color"})
             button->add_color_override(QString::fromLatin1(c), HallPalette::COIN);
         button->set_icon(QStringLiteral("assets/icons/coin.svg"));
-        button->add_constant_override(QStringLiteral("icon_max_width"), 28);
-        button->add_constant_override(QStringLiteral("h_separation"), 8);
+        button->add_constant_override(ThemeKey::ICON_MAX_WIDTH, 28);
+        button->add_constant_override(ThemeKey::H_SEPARATION, 8);
     } else {
-        control->add_style_override(QStringLiteral("normal"), box_for(QStringLiteral("normal")));
-        control->add_color_override(QStringLiteral("font_color"), HallPalette::COIN);
+        control->add_style_override(ThemeKey::NORMAL, box_for(ThemeKey::NORMAL));
+        control->add_color_override(ThemeKey::FONT_COLOR, HallPalette::COIN);
     }
     font(control, Palette::FONT_NUM, 18);
-    control->add_color_override(QStringLiteral("font_outline_color"), QColor::fromRgbF(0.25f, 0.12f, 0.0f, 0.55f));
-    control->add_constant_override(QStringLiteral("outline_size"), 4);
+    control->add_color_override(ThemeKey::FONT_OUTLINE_COLOR,
+                                QColor::fromRgbF(0.25f, 0.12f, 0.0f, 0.55f));
+    control->add_constant_override(ThemeKey::OUTLINE_SIZE, 4);
 }
 
 }  // namespace UIStyle

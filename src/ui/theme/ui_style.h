@@ -2,6 +2,7 @@
 
 #include "stage/style_box.h"
 #include "stage/theme.h"
+#include "stage/theme_keys.h"
 #include "ui/theme/palette.h"
 
 #include <QString>
@@ -25,9 +26,9 @@ inline constexpr int KEY_DEPTH = 4;
                             int border_w = 0);
 [[nodiscard]] StyleBox panel(int radius = Palette::RADIUS_LG);
 // A key with a deep bottom edge; state is "normal", "hover", "pressed" or "disabled".
-[[nodiscard]] StyleBox raised(const QColor& bg, const QString& state = QStringLiteral("normal"),
-                              int radius = Palette::RADIUS, const QColor& edge = Qt::transparent, int ml = 20,
-                              int mr = 20, int mt = 10, int mb = 10);
+[[nodiscard]] StyleBox raised(const QColor& bg, const QString& state = ThemeKey::NORMAL,
+                              int radius = Palette::RADIUS, const QColor& edge = Qt::transparent,
+                              int ml = 20, int mr = 20, int mt = 10, int mb = 10);
 void raise_button(Button* button, const QColor& bg, int radius = Palette::RADIUS, int ml = 20, int mr = 20,
                   int mt = 10, int mb = 10);
 [[nodiscard]] StyleBox pill(const QColor& bg);

@@ -3,6 +3,7 @@
 #include <QGraphicsItem>
 #include <QGraphicsLinearLayout>
 #include <QGraphicsWidget>
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -14,8 +15,24 @@ template <class T = QGraphicsWidget>
 [[nodiscard]] T* find(const QGraphicsItem* root, const QString& name) {
     if (!root) return nullptr;
     for (QGraphicsItem* child : root->childItems()) {
-        if (auto* w = qobject_cast<T*>(child->toGraphicsObject()); w && w->objectName() == name) return w;
+        if (auto* w = qobject_cast<T*>(child->toGraphicsObject()); w && w->objectName() == name)
+            return w;
         if (T* deeper = find<T>(child, name)) return deeper;
+    }
+    return nullptr;
+}
+
+// The item named `name` and of kind T nearest to root (breadth first, root excluded): a
+// screen's own control wins over one of the same name deeper inside a panel.
+template <class T = QGraphicsWidget>
+[[nodiscard]] T* find_nearest(const QGraphicsItem* root, const QString& name) {
+    if (!root) return nullptr;
+    QList<QGraphicsItem*> queue = root->childItems();
+    while (!queue.isEmpty()) {
+        QGraphicsItem* item = queue.takeFirst();
+        if (auto* w = qobject_cast<T*>(item->toGraphicsObject()); w && w->objectName() == name)
+            return w;
+        queue += item->childItems();
     }
     return nullptr;
 }
@@ -46,7 +63,9 @@ inline void keep_width(QGraphicsLinearLayout* box) {
     box->addItem(wide);
 }
 
-// Shown: the item and every parent visible.
-[[nodiscard]] inline bool shown(const QGraphicsItem* item) { return item && item->isVisible(); }
+// Shown: the item and every item above it visible (a hidden parent hides its children too).
+[[nodiscard]] inline bool shown(const QGraphicsItem* item) {
+    return item && item->isVisible();
+}
 
 }  // namespace Nodes
