@@ -25,6 +25,10 @@ enum : int {
     BIND_ACCOUNT_DIALOG,
     CARD_GRID,
     COMING_SOON_CARD,
+    // The table's seat plates and centre display.
+    SEAT_VIEW = FIRST_FREE + 60,
+    CENTER_INFO,
+    PAINT_LAYER,
 };
 
 }  // namespace ItemType

@@ -26,6 +26,10 @@ public:
     static constexpr MotionSpec PILL_IN{0.15, QEasingCurve::Linear};       // loading pill fading in
     static constexpr MotionSpec KEYBOARD_SLIDE{0.18, QEasingCurve::OutCubic};  // stage off a keyboard
 
+    // The table's seat plates and centre display.
+    static constexpr MotionSpec COUNTDOWN_BEAT{0.35,
+                                               QEasingCurve::OutQuad};  // one pulse of the digits
+
     // 1 is normal, 2 twice as slow, 0 turns motion off: tweens jump to their end.
     static void set_scale(double scale);
     [[nodiscard]] static double scale();
