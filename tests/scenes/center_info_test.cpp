@@ -3,6 +3,7 @@
 #include "scenes/table/views/center_info.h"
 #include "stage/motion.h"
 #include "support/services_rig.h"
+#include "ui/input/phone_text.h"
 
 #include <QTest>
 
@@ -138,6 +139,15 @@ private Q_SLOTS:
         QCOMPARE(CenterInfo::segments(0), 127 & ~MID);
         QCOMPARE(CenterInfo::segments(2), TOP | UR | MID | LL | BOTTOM);
         QCOMPARE(CenterInfo::segments(-1), 0);
+    }
+
+    void enlarged_whole_on_phones() {
+        ServicesRig rig({.device = {.native_mobile = true}});
+        auto* c = new CenterInfo(rig.stage().root());
+        QCOMPARE(c->scale(), CenterInfo::PHONE_ZOOM);
+        QCOMPARE(c->transformOriginPoint(), QPointF(120, 74));
+        QVERIFY(c->property(PhoneText::SKIP).toBool());
+        delete c;
     }
 
     void countdown_and_beat() {

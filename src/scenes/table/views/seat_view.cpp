@@ -203,11 +203,12 @@ void SeatView::set_turn(bool active, double ratio, bool urgent) {
     const bool same_ratio = (ratio < 0 && _ratio < 0) || std::abs(ratio - _ratio) < RATIO_EPS;
     if (active == _active && same_ratio && urgent == _urgent) return;
     const bool border_changes = active != _active;
+    const bool drawn = active || _active;  // an idle seat's countdown is not drawn
     _active = active;
     _ratio = ratio;
     _urgent = urgent;
     if (border_changes) face_changed();
-    _rings->update();
+    if (drawn) _rings->update();
     follow_clock();
 }
 
