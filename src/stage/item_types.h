@@ -29,6 +29,12 @@ enum : int {
     SEAT_VIEW = FIRST_FREE + 60,
     CENTER_INFO,
     PAINT_LAYER,
+    // The table's tiles, melds and rivers.
+    TILE_VIEW = FIRST_FREE + 70,
+    TILE_BODY,
+    MELD_VIEW,
+    RIVER_VIEW,
+    RIVER_MARKER,
 };
 
 }  // namespace ItemType

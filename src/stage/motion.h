@@ -30,6 +30,15 @@ public:
     static constexpr MotionSpec COUNTDOWN_BEAT{0.35,
                                                QEasingCurve::OutQuad};  // one pulse of the digits
 
+    // Tiles of the table.
+    static constexpr MotionSpec TILE_LIFT{0.14, QEasingCurve::OutBack};     // rising when selected
+    static constexpr MotionSpec TILE_LOWER{0.1, QEasingCurve::OutCubic};    // settling, deselected
+    static constexpr MotionSpec TILE_HOVER{0.08, QEasingCurve::OutCubic};   // hover rise and return
+    static constexpr MotionSpec TILE_PULSE{0.35, QEasingCurve::InOutSine};  // half a claim pulse
+    static constexpr MotionSpec TILE_DROP{0.26, QEasingCurve::OutBack};  // a drawn tile falling in
+    static constexpr MotionSpec TILE_DROP_FADE{0.12, QEasingCurve::Linear};  // ...and fading in
+    static constexpr MotionSpec MARKER_BLINK{0.08, QEasingCurve::Linear};  // a newest-discard blink
+
     // 1 is normal, 2 twice as slow, 0 turns motion off: tweens jump to their end.
     static void set_scale(double scale);
     [[nodiscard]] static double scale();

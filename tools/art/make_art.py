@@ -285,6 +285,20 @@ def write_tiles(gl):
                 body = honor_face(gl, rank)
             write(os.path.join(ASSETS, "tiles", f"{suit * 10 + rank}.svg"), svg(TILE_W, TILE_H, body))
     write(os.path.join(ASSETS, "tiles", "back_jade.svg"), jade_back())
+    write(os.path.join(ASSETS, "tiles", "front.svg"), ivory_front())
+
+
+def ivory_front():
+    """The blank front under every face: ivory on a jade edge that shows the tile's depth."""
+    defs = ('<linearGradient id="ivory" x1="0" y1="0" x2="0.35" y2="1">\n'
+            '<stop offset="0" stop-color="#fffdf6"/>\n<stop offset="0.7" stop-color="#f6f0df"/>\n'
+            '<stop offset="1" stop-color="#e9dfc6"/>\n</linearGradient>\n')
+    body = ('<rect x="1" y="1" width="118" height="158" rx="12" fill="#0d5e44"/>\n'
+            '<rect x="1" y="1" width="118" height="152" rx="12" fill="#d9cfb4"/>\n'
+            '<rect x="2" y="2" width="116" height="148" rx="11" fill="url(#ivory)"/>\n'
+            '<rect x="2.5" y="2.5" width="115" height="147" rx="10.5" fill="none" stroke="#ffffff"'
+            ' stroke-opacity="0.8" stroke-width="1"/>\n')
+    return svg(TILE_W, TILE_H, body, defs)
 
 
 def jade_back():

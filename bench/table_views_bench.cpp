@@ -1,0 +1,166 @@
+// Frame time of a full table board: my hand of 14, three hidden hands of 13 (two of them turned),
+// four rivers of 20 and eight melds on the felt, repainted whole every frame at 1280x720 on the
+// raster engine while 20 tiles animate (hand tiles rising and settling, river tiles pulsing).
+#include "scenes/common/tile_view.h"
+#include "scenes/table/views/meld_view.h"
+#include "scenes/table/views/river_view.h"
+#include "stage/color_rect.h"
+#include "stage/frame_animation_driver.h"
+#include "stage/frame_clock.h"
+#include "stage/stage.h"
+#include "ui/theme/palette.h"
+#include "ui/theme/themes.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int FRAMES = 600;
+constexpr int WARMUP = 20;
+constexpr double GOAL_MS = 4.0;
+
+double quantile(std::vector<double> v, double q) {
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+QList<int> discards(int n, int seed) {
+    static constexpr int CODES[] = {11, 23, 35, 41, 45, 19, 27, 33, 46, 14, 28, 36, 42, 17};
+    QList<int> codes;
+    for (int i = 0; i < n; ++i) codes.append(CODES[(i + seed) % std::size(CODES)]);
+    return codes;
+}
+
+mahjong::Meld meld_of(mahjong::MeldType type, const QList<int>& codes) {
+    mahjong::Meld m;
+    m.set_type(type);
+    for (int c : codes) m.add_tiles(c);
+    return m;
+}
+
+struct Board {
+    std::vector<TileView*> hand;
+    std::vector<TileView*> pulsing;
+};
+
+// The board as the table lays it out: hidden rows at the edges, melds beside them, rivers
+// round the centre, my hand along the bottom.
+Board build(Control* root) {
+    Board b;
+    auto* felt = new ColorRect(Palette::FELT, root);
+    felt->resize(QSizeF(Stage::BASE_LANDSCAPE));
+
+    for (int i = 0; i < 14; ++i) {
+        auto* t = new TileView(discards(14, 3)[i], u"hand_my", felt);
+        t->setPos(260 + i * 82 + (i == 13 ? 14 : 0), 596);
+        t->set_hover_lift(true);
+        b.hand.push_back(t);
+    }
+    for (int i = 0; i < 13; ++i) {
+        auto* top = new TileView(0, u"back_s", felt);
+        top->setPos(640 - (12 * 30 + 28) / 2.0 + 30 * i, 6);
+        for (const auto& [cx, turn] : {std::pair{36.0, 90.0}, std::pair{1244.0, -90.0}}) {
+            auto* side = new TileView(0, u"back_s", felt);
+            side->set_pivot(QPointF(14, 20));
+            side->setRotation(turn);
+            side->setPos(QPointF(cx, 190 + 14 + 26 * i) - side->pivot());
+        }
+    }
+
+    const auto river = [&](bool vertical, qreal turn, int seed) {
+        auto* r = new RiverView(felt);
+        r->set_vertical(vertical);
+        r->set_tile_turn(turn);
+        if (!vertical) {
+            r->set_per_row(10);
+            r->set_fit_rows(2);
+        }
+        r->set_tiles(discards(20, seed));
+        return r;
+    };
+    RiverView* mine = river(false, 0, 0);
+    mine->setPos(640 - mine->size().width() / 2, 556 - mine->size().height());
+    RiverView* top = river(false, 0, 5);
+    top->setPos(640 - top->size().width() / 2, 130);
+    river(true, 90, 2)->setPos(300, 190);
+    RiverView* right = river(true, -90, 7);
+    right->setPos(980 - right->size().width(), 190);
+    mine->highlight_last(true);
+    for (RiverView* r : {mine, top})
+        for (int i : {3, 8, 14}) b.pulsing.push_back(r->tiles().at(i));
+
+    const QList<mahjong::Meld> melds = {meld_of(mahjong::MELD_PONG, {45, 45, 45}),
+                                        meld_of(mahjong::MELD_KONG_ADD, {33, 33, 33, 33}),
+                                        meld_of(mahjong::MELD_CHOW, {21, 22, 23}),
+                                        meld_of(mahjong::MELD_KONG_CLOSED, {0, 0, 0, 0})};
+    for (int i = 0; i < 2; ++i) {
+        auto* my = new MeldView(felt);
+        my->set_meld(melds[i]);
+        my->setScale(1.15);
+        my->setPos(16 + i * (188 * 1.15 + 8), 700 - my->size().height() * 1.15);
+        auto* tm = new MeldView(felt);
+        tm->set_meld(melds[i + 2]);
+        tm->setPos(1140 - (2 - i) * 196, 56);
+        auto* lm = new MeldView(felt);
+        lm->set_meld(melds[(i + 1) % 4]);
+        lm->setPos(70, 190 + 84 * i);
+        auto* rm = new MeldView(felt);
+        rm->set_meld(melds[(i + 3) % 4]);
+        rm->setPos(1210 - rm->size().width(), 190 + 84 * i);
+    }
+    // Seat plates and the centre display go here once the board has them.
+    return b;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    FrameClock clock;
+    FrameAnimationDriver driver(&clock);
+    driver.install();
+    Themes::install();
+    Stage stage;
+    // Not shown: each frame is drawn only into the image, never to a window as well.
+    stage.resize(Stage::BASE_LANDSCAPE);
+    Board board = build(stage.root());
+    for (TileView* t : board.pulsing) t->set_pulse(true);
+
+    QImage frame(Stage::BASE_LANDSCAPE, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> frame_ms;
+    QElapsedTimer timer;
+    for (int f = 0; f < FRAMES; ++f) {
+        // Each hand tile rises or settles every 12 frames, in turn: 14 lifts and 6 pulses run.
+        if (f % 12 == 0)
+            for (size_t i = 0; i < board.hand.size(); ++i)
+                board.hand[i]->set_selected((f / 12 + i) % 2 == 0);
+        timer.start();
+        clock.step(1.0 / 60);
+        {
+            QPainter p(&frame);
+            p.setRenderHints(stage.renderHints());
+            stage.stage_scene()->render(&p, QRectF(frame.rect()), stage.sceneRect());
+        }
+        frame_ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    frame_ms.erase(frame_ms.begin(), frame_ms.begin() + WARMUP);
+    const double median = quantile(frame_ms, 0.5);
+    std::printf(
+        "full board (4 hands of 13-14, 4 rivers of 20, 8 melds; no plates or centre yet), "
+        "20 tiles animating, %dx%d raster (%zu frames):\n",
+        frame.width(), frame.height(), frame_ms.size());
+    std::printf(
+        "  frame   median %6.2f ms (goal: under %.0f ms median), p90 %6.2f ms, max %6.2f ms\n",
+        median, GOAL_MS, quantile(frame_ms, 0.9),
+        *std::max_element(frame_ms.begin(), frame_ms.end()));
+    std::printf("  tile pictures made: %d\n", TileView::pictures_made());
+    return 0;
+}

@@ -1,0 +1,305 @@
+// The tile view on a stepped clock: sizes and lifts of the presets, what the picture shows,
+// where presses land, the selection and hover lifts, the pulse and the drop-in, and that a
+// board of tiles repaints from its cached pictures.
+#include "scenes/common/tile_view.h"
+#include "core/tiles.h"
+#include "stage/stage.h"
+#include "support/services_rig.h"
+
+#include <QGraphicsSceneHoverEvent>
+#include <QImage>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+class TileViewTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Stage> _stage;
+
+    void step(double dt) { frames().step(dt); }
+    void settle() {
+        for (int i = 0; i < 40; ++i) step(0.016);
+    }
+    TileView* tile(int code = 11, const QString& preset = QStringLiteral("hand_my")) {
+        auto* t = new TileView(code, preset, _stage->root());
+        t->setPos(200, 300);
+        return t;
+    }
+    void hover(TileView* t, bool in) {
+        QGraphicsSceneHoverEvent ev(in ? QEvent::GraphicsSceneHoverEnter
+                                       : QEvent::GraphicsSceneHoverLeave);
+        _stage->stage_scene()->sendEvent(t, &ev);
+    }
+    void click(const QPointF& scene_point) {
+        QTest::mouseClick(_stage->viewport(), Qt::LeftButton, {},
+                          _stage->mapFromScene(scene_point));
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        frames();
+        _stage = std::make_unique<Stage>();
+        _stage->resize(Stage::BASE_LANDSCAPE);
+        _stage->show();
+        QVERIFY(QTest::qWaitForWindowExposed(_stage.get()));
+    }
+    void cleanupTestCase() { _stage.reset(); }
+    void cleanup() {
+        const auto children = _stage->root()->childItems();
+        for (QGraphicsItem* c : children) delete c;
+    }
+
+    void presets_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("lift");
+        QTest::newRow("hand") << "hand" << QSize(64, 88) << 22;
+        QTest::newRow("hand_my, 26.5 rounds up") << "hand_my" << QSize(78, 106) << 27;
+        QTest::newRow("hand_my_m, 29.5 rounds up") << "hand_my_m" << QSize(86, 118) << 30;
+        QTest::newRow("river") << "river" << QSize(40, 56) << 14;
+        QTest::newRow("meld") << "meld" << QSize(44, 60) << 15;
+        QTest::newRow("back_s") << "back_s" << QSize(28, 40) << 10;
+        QTest::newRow("unknown takes hand") << "huge" << QSize(64, 88) << 22;
+    }
+    void presets() {
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        QFETCH(int, lift);
+        TileView t(11, name);
+        QCOMPARE(t.size(), QSizeF(size));
+        QCOMPARE(t.minimumSize(), QSizeF(size));
+        QCOMPARE(t.lift_px(), float(lift));
+        QCOMPARE(t.body()->size(), QSizeF(size));
+    }
+
+    void picture_choice_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("face_up");
+        QTest::addColumn<bool>("laizi");
+        QTest::addColumn<bool>("face");
+        QTest::addColumn<bool>("mark");
+        QTest::addColumn<int>("picture");
+        QTest::newRow("face") << 25 << true << false << true << false << 25;
+        QTest::newRow("wild face") << 25 << true << true << true << true << 25;
+        QTest::newRow("hidden code, wild") << 0 << true << true << false << false << 0;
+        QTest::newRow("face down, wild") << 25 << false << true << false << false << 0;
+        QTest::newRow("invalid code shows the back on the front")
+            << 58 << true << false << true << false << 0;
+    }
+    void picture_choice() {
+        QFETCH(int, code);
+        QFETCH(bool, face_up);
+        QFETCH(bool, laizi);
+        QFETCH(bool, face);
+        QFETCH(bool, mark);
+        QFETCH(int, picture);
+        TileView t(code, u"meld");
+        t.set_face_up(face_up);
+        t.set_is_laizi(laizi);
+        QCOMPARE(t.shows_face(), face);
+        QCOMPARE(t.laizi_mark_shown(), mark);
+        QCOMPARE(t.picture_path(), Tiles::texture(picture));
+    }
+
+    // The gap widens the view and moves the whole picture; presses follow the view, not the lift.
+    void press_rectangle_with_gap_and_lift() {
+        TileView* t = tile(17);
+        t->set_gap_left(14);
+        QCOMPARE(t->size(), QSizeF(78 + 14, 106));
+        QCOMPARE(t->body()->pos(), QPointF(14, 0));
+        QCOMPARE(t->body()->mapRectToScene(t->body()->rect()), QRectF(214, 300, 78, 106));
+        QSignalSpy pressed(t, &TileView::pressed);
+        click(QPointF(205, 350));  // the empty strip
+        QCOMPARE(pressed.count(), 1);
+        QCOMPARE(pressed.at(0).at(0).toInt(), 17);
+
+        t->set_selected(true);
+        settle();
+        QCOMPARE(t->body()->y(), -27.0);
+        click(QPointF(250, 300 - 10));  // on the lifted picture, above the view
+        QCOMPARE(pressed.count(), 1);
+        click(QPointF(250, 300 + 100));  // below the lifted picture, inside the view
+        QCOMPARE(pressed.count(), 2);
+
+        t->set_mouse_filter(Control::MouseFilter::PASS);
+        click(QPointF(250, 350));
+        QCOMPARE(pressed.count(), 2);
+    }
+
+    void selected_twice_lifts_once() {
+        TileView* t = tile();
+        t->set_selected(true);
+        QCOMPARE(t->body()->y(), 0.0);  // it rises, it does not jump
+        step(0.07);
+        const qreal mid = t->body()->y();
+        QVERIFY(mid < 0 && mid > -40);
+        t->set_selected(true);  // no restart from the bottom
+        step(0.0);
+        QCOMPARE(t->body()->y(), mid);
+        settle();
+        QCOMPARE(t->body()->y(), -27.0);
+        t->set_selected(false);
+        settle();
+        QCOMPARE(t->body()->y(), 0.0);
+    }
+
+    void selected_before_built_starts_lifted() {
+        auto* t = new TileView(11, u"hand_my");
+        t->set_selected(true);
+        t->setParentItem(_stage->root());
+        QCOMPARE(t->body()->y(), -27.0);
+    }
+
+    void hover_lift() {
+        TileView* t = tile();
+        hover(t, true);
+        settle();
+        QCOMPARE(t->body()->y(), 0.0);  // not asked for
+        hover(t, false);
+        t->set_hover_lift(true);
+        hover(t, true);
+        settle();
+        QCOMPARE(t->body()->y(), -8.0);
+        hover(t, false);
+        settle();
+        QCOMPARE(t->body()->y(), 0.0);
+
+        // Selected, hovering moves nothing; deselected while hovered it rests at 0.
+        t->set_selected(true);
+        settle();
+        hover(t, true);
+        settle();
+        QCOMPARE(t->body()->y(), -27.0);
+        t->set_selected(false);
+        settle();
+        QCOMPARE(t->body()->y(), 0.0);
+
+        // Switched off while risen: back to rest.
+        hover(t, false);
+        hover(t, true);
+        settle();
+        QCOMPARE(t->body()->y(), -8.0);
+        t->set_hover_lift(false);
+        settle();
+        QCOMPARE(t->body()->y(), 0.0);
+    }
+
+    void drop_in_ends_at_rest_height_data() {
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<qreal>("rest");
+        QTest::newRow("unselected") << false << 0.0;
+        QTest::newRow("selected") << true << -27.0;
+    }
+    void drop_in_ends_at_rest_height() {
+        QFETCH(bool, selected);
+        QFETCH(qreal, rest);
+        TileView* t = tile();
+        t->set_selected(selected);
+        settle();
+        t->drop_in();
+        QCOMPARE(t->body()->y(), -0.6 * 106);
+        QCOMPARE(t->body()->opacity(), 0.0);
+        step(0.13);
+        QCOMPARE(t->body()->opacity(), 1.0);
+        settle();
+        QCOMPARE(t->body()->y(), rest);
+    }
+
+    void drop_in_runs_faster_with_speed() {
+        TileView* t = tile();
+        t->drop_in(2.0);
+        step(0.14);
+        QCOMPARE(t->body()->y(), 0.0);
+    }
+
+    void pulse_and_frame() {
+        TileView* t = tile(31, QStringLiteral("river"));
+        t->set_highlight(true);
+        t->set_pulse(true);
+        QVERIFY(t->frame_shown());
+        QCOMPARE(t->frame_width(), 3);
+        step(0.35);
+        QVERIFY(t->body()->scale() > 1.07);
+        QVERIFY(t->frame_opacity() < 0.3);
+        step(0.35);
+        QVERIFY(t->body()->scale() < 1.01);
+        step(0.2);
+        QVERIFY(t->pulsing());  // it loops
+        t->set_pulse(false);
+        QCOMPARE(t->body()->scale(), 1.0);
+        QCOMPARE(t->frame_opacity(), 1.0);
+        QVERIFY(t->frame_shown());  // the highlight keeps its 2 px frame
+        QCOMPARE(t->frame_width(), 2);
+
+        t->set_highlight(false);
+        t->set_pulse(true);
+        t->set_pulse(false);
+        QVERIFY(!t->frame_shown());
+    }
+
+    void pulse_and_drop_in_wait_for_the_view_to_be_built() {
+        TileView t(11, u"meld");
+        t.set_pulse(true);
+        QVERIFY(!t.pulsing());
+        t.drop_in();
+        QCOMPARE(t.body()->opacity(), 1.0);
+    }
+
+    // A turned tile covers the rectangle of its turned box, and its picture is the upright
+    // picture turned: a mark in a corner lands in the turned corner.
+    void turned_tile() {
+        TileView* t = tile(45, QStringLiteral("river"));
+        t->setPos(100, 100);
+        t->set_pivot(QPointF(20, 28));
+        t->setRotation(90);
+        QCOMPARE(t->mapRectToScene(t->rect()), QRectF(92, 108, 56, 40));
+
+        QImage upright(200, 200, QImage::Format_ARGB32_Premultiplied), turned = upright;
+        const auto render = [this](QImage& img) {
+            img.fill(Qt::white);
+            QPainter p(&img);
+            _stage->stage_scene()->render(&p, QRectF(0, 0, 200, 200), QRectF(0, 0, 200, 200));
+        };
+        render(turned);
+        t->setRotation(0);
+        render(upright);
+        // Upright bottom-left of the body is turned to the top-left (clockwise quarter).
+        const QColor a = upright.pixelColor(100 + 6, 100 + 50);
+        const QColor b = turned.pixelColor(92 + 6, 108 + 6);
+        QVERIFY2(std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24,
+                 qPrintable(a.name() + " " + b.name()));
+    }
+
+    // Many tiles repaint from cached pictures: a second frame makes none, and a change makes one
+    // picture for the new look only.
+    void board_repaints_from_cache() {
+        QList<TileView*> board;
+        for (int i = 0; i < 100; ++i) {
+            auto* t = new TileView(11 + i % 9 + (i / 9 % 3) * 10, u"river", _stage->root());
+            t->setPos(20 + (i % 25) * 44, 20 + (i / 25) * 80);
+            t->set_dimmed(i % 2);
+            board.append(t);
+        }
+        QImage img(Stage::BASE_LANDSCAPE, QImage::Format_ARGB32_Premultiplied);
+        const auto frame = [&] {
+            QPainter p(&img);
+            _stage->stage_scene()->render(&p);
+        };
+        frame();
+        const int made = TileView::pictures_made();
+        frame();
+        QCOMPARE(TileView::pictures_made(), made);
+        board[0]->set_ting_mark(true);
+        frame();
+        QCOMPARE(TileView::pictures_made(), made + 1);
+        board[1]->set_dimmed(false);  // a look another tile already has
+        frame();
+        QCOMPARE(TileView::pictures_made(), made + 1);
+    }
+};
+
+QTEST_MAIN(TileViewTest)
+#include "tile_view_test.moc"
