@@ -273,6 +273,48 @@ private Q_SLOTS:
                  qPrintable(a.name() + " " + b.name()));
     }
 
+    // On a screen of twice the pixels the tile lands on the same design place, at twice the size.
+    void device_pixel_ratio() {
+        TileView* t = tile(45, QStringLiteral("meld"));
+        t->setPos(50, 50);
+        QImage img(400, 400, QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(2);
+        img.fill(Qt::black);
+        {
+            QPainter p(&img);
+            _stage->stage_scene()->render(&p, QRectF(0, 0, 200, 200), QRectF(0, 0, 200, 200));
+        }
+        const auto lit = [&](int x, int y) { return qGray(img.pixel(x, y)) > 150; };
+        QVERIFY(lit(100 + 10, 100 + 10));       // the ivory front near its top-left corner
+        QVERIFY(lit(100 + 78, 100 + 100));      // ...and near its bottom-right
+        QVERIFY(!lit(100 - 3, 100 + 40));       // felt left of it
+        QVERIFY(!lit(100 + 88 + 3, 100 + 40));  // and right of it
+    }
+
+    // While a tile's zoom changes it makes no pictures; once the zoom holds, it makes one.
+    void zooming_waits_for_the_zoom_to_hold() {
+        auto* holder = new Control(_stage->root());
+        holder->setPos(300, 300);
+        new TileView(26, u"river", holder);
+        QImage img(Stage::BASE_LANDSCAPE, QImage::Format_ARGB32_Premultiplied);
+        const auto frame = [&] {
+            QPainter p(&img);
+            _stage->stage_scene()->render(&p);
+        };
+        frame();
+        const int made = TileView::pictures_made();
+        for (int i = 1; i <= 10; ++i) {
+            holder->setScale(1.0 + 0.05 * i);
+            frame();
+        }
+        QCOMPARE(TileView::pictures_made(), made);
+        QCoreApplication::processEvents();
+        frame();
+        QCOMPARE(TileView::pictures_made(), made + 1);
+        frame();
+        QCOMPARE(TileView::pictures_made(), made + 1);
+    }
+
     // Many tiles repaint from cached pictures: a second frame makes none, and a change makes one
     // picture for the new look only.
     void board_repaints_from_cache() {

@@ -228,7 +228,21 @@ public:
         look.scale_milli = int(std::lround(s * 1000));
         look.dpr_centi = int(std::lround(dpr * 100));
         look.quarter = std::max(quarter, 0);
-        if (!(look == _look) || _picture.isNull()) {
+        // While its zoom changes (a flight, a river shrinking to fit), a tile is drawn from the
+        // picture it has, scaled, and the exact picture is made once the zoom holds still. A zoom
+        // it was painted at just before counts as still: two views of one tile alternate.
+        Look rescaled = _look;
+        rescaled.scale_milli = look.scale_milli;
+        rescaled.quarter = look.quarter;
+        const int zoom = look.scale_milli;
+        const bool zooming = !_picture.isNull() && _look.quarter == 0 && rescaled == look &&
+                             zoom != _look.scale_milli && zoom != _painted_zoom[0] &&
+                             zoom != _painted_zoom[1];
+        _painted_zoom = {zoom, _painted_zoom[0]};
+        if (zooming) {
+            QMetaObject::invokeMethod(
+                this, [this] { update(); }, Qt::QueuedConnection);
+        } else if (!(look == _look) || _picture.isNull()) {
             _look = look;
             const qreal ks = look.scale_milli / 1000.0;
             if (QPixmap* hit = composites().object(look)) {
@@ -242,7 +256,7 @@ public:
             _pixels = pixels_of(preset.size, ks, look);
         }
 
-        if (quarter >= 0) {
+        if (quarter >= 0 && !zooming) {
             // Upright or turned by quarters: the pixels go to the screen as they are (without a
             // world transform the painter still scales by the device pixel ratio).
             const QRectF dev = t.mapRect(QRectF(QPointF(), QSizeF(preset.size)));
@@ -282,6 +296,7 @@ private:
     Look _look;
     QPixmap _picture;
     Pixels _pixels{};
+    std::array<int, 2> _painted_zoom{};  // the zoom of the last two paints, newest first
 };
 
 const TilePreset& TileView::preset(QStringView name) {
