@@ -8,6 +8,7 @@
 #include "stage/frame_animation_driver.h"
 #include "stage/frame_clock.h"
 #include "stage/stage.h"
+#include "ui/controls/felt_backdrop.h"
 #include "ui/theme/palette.h"
 #include "ui/theme/themes.h"
 
@@ -53,10 +54,17 @@ struct Board {
 
 // The board as the table lays it out: hidden rows at the edges, melds beside them, rivers
 // round the centre, my hand along the bottom.
-Board build(Control* root) {
+Board build(Control* root, bool drawn_felt) {
     Board b;
-    auto* felt = new ColorRect(Palette::FELT, root);
+    auto* felt = new Control(root);
     felt->resize(QSizeF(Stage::BASE_LANDSCAPE));
+    if (drawn_felt) {
+        new FeltBackdrop(felt);
+    } else {
+        auto* plain = new ColorRect(Palette::FELT, felt);
+        plain->set_fill_parent(true);
+    }
+    felt->childItems().first()->setFlag(QGraphicsItem::ItemStacksBehindParent);
 
     for (int i = 0; i < 14; ++i) {
         auto* t = new TileView(discards(14, 3)[i], u"hand_my", felt);
@@ -120,18 +128,15 @@ Board build(Control* root) {
     return b;
 }
 
-}  // namespace
+struct Figures {
+    double median, p90, max;
+};
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    FrameClock clock;
-    FrameAnimationDriver driver(&clock);
-    driver.install();
-    Themes::install();
+Figures run(FrameClock& clock, bool drawn_felt) {
     Stage stage;
     // Not shown: each frame is drawn only into the image, never to a window as well.
     stage.resize(Stage::BASE_LANDSCAPE);
-    Board board = build(stage.root());
+    Board board = build(stage.root(), drawn_felt);
     for (TileView* t : board.pulsing) t->set_pulse(true);
 
     QImage frame(Stage::BASE_LANDSCAPE, QImage::Format_ARGB32_Premultiplied);
@@ -152,15 +157,32 @@ int main(int argc, char** argv) {
         frame_ms.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     frame_ms.erase(frame_ms.begin(), frame_ms.begin() + WARMUP);
-    const double median = quantile(frame_ms, 0.5);
+    return {quantile(frame_ms, 0.5), quantile(frame_ms, 0.9),
+            *std::max_element(frame_ms.begin(), frame_ms.end())};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    FrameClock clock;
+    FrameAnimationDriver driver(&clock);
+    driver.install();
+    Themes::install();
     std::printf(
-        "full board (4 hands of 13-14, 4 rivers of 20, 8 melds; no plates or centre yet), "
-        "20 tiles animating, %dx%d raster (%zu frames):\n",
-        frame.width(), frame.height(), frame_ms.size());
+        "full board (4 hands of 13-14, 4 rivers of 20, 8 melds; no seat plates or centre yet), "
+        "20 tiles animating, %dx%d raster image, %d frames:\n",
+        Stage::BASE_LANDSCAPE.width(), Stage::BASE_LANDSCAPE.height(), FRAMES - WARMUP);
+    const Figures plain = run(clock, false);
     std::printf(
-        "  frame   median %6.2f ms (goal: under %.0f ms median), p90 %6.2f ms, max %6.2f ms\n",
-        median, GOAL_MS, quantile(frame_ms, 0.9),
-        *std::max_element(frame_ms.begin(), frame_ms.end()));
+        "  on a plain felt      median %6.2f ms (goal: under %.0f ms median), p90 %6.2f ms, max "
+        "%6.2f ms\n",
+        plain.median, GOAL_MS, plain.p90, plain.max);
+    const Figures drawn = run(clock, true);
+    std::printf(
+        "  on the drawn felt    median %6.2f ms, p90 %6.2f ms, max %6.2f ms  (FeltBackdrop, "
+        "painted every frame)\n",
+        drawn.median, drawn.p90, drawn.max);
     std::printf("  tile pictures made: %d\n", TileView::pictures_made());
     return 0;
 }
