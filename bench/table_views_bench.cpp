@@ -1,9 +1,12 @@
 // Frame time of a full table board: my hand of 14, three hidden hands of 13 (two of them turned),
-// four rivers of 20 and eight melds on the felt, repainted whole every frame at 1280x720 on the
-// raster engine while 20 tiles animate (hand tiles rising and settling, river tiles pulsing).
+// four rivers of 20, eight melds, the four seat plates and the centre display on the felt,
+// repainted whole every frame at 1280x720 on the raster engine while 20 tiles animate (hand tiles
+// rising and settling, river tiles pulsing) and the seat on turn counts down.
 #include "scenes/common/tile_view.h"
+#include "scenes/table/views/center_info.h"
 #include "scenes/table/views/meld_view.h"
 #include "scenes/table/views/river_view.h"
+#include "scenes/table/views/seat_view.h"
 #include "stage/color_rect.h"
 #include "stage/frame_animation_driver.h"
 #include "stage/frame_clock.h"
@@ -50,6 +53,8 @@ mahjong::Meld meld_of(mahjong::MeldType type, const QList<int>& codes) {
 struct Board {
     std::vector<TileView*> hand;
     std::vector<TileView*> pulsing;
+    SeatView* turn = nullptr;
+    CenterInfo* centre = nullptr;
 };
 
 // The board as the table lays it out: hidden rows at the edges, melds beside them, rivers
@@ -124,7 +129,22 @@ Board build(Control* root, bool drawn_felt) {
         rm->set_meld(melds[(i + 3) % 4]);
         rm->setPos(1210 - rm->size().width(), 190 + 84 * i);
     }
-    // Seat plates and the centre display go here once the board has them.
+
+    const QList<QPointF> plates{{20, 500}, {1064, 250}, {540, 60}, {20, 250}};
+    for (int i = 0; i < 4; ++i) {
+        auto* v = new SeatView(felt);
+        v->setPos(plates[i]);
+        v->set_player(QStringLiteral("玩家%1").arg(1000 + i), i, 100 * i);
+        v->set_vip(i % 2 == 0);
+        v->set_badges({.dealer = i == 1, .online = i != 3, .auto_play = i == 2});
+        if (i == 1) b.turn = v;
+    }
+    b.centre = new CenterInfo(felt);
+    b.centre->setPos(640 - CenterInfo::SIZE.width() / 2, 288);
+    b.centre->set_info(
+        2, 4, 1, 35, 83,
+        {QStringLiteral("东"), QStringLiteral("南"), QStringLiteral("西"), QStringLiteral("北")});
+    b.centre->set_compass(4, 0, 1);
     return b;
 }
 
@@ -147,6 +167,10 @@ Figures run(FrameClock& clock, bool drawn_felt) {
         if (f % 12 == 0)
             for (size_t i = 0; i < board.hand.size(); ++i)
                 board.hand[i]->set_selected((f / 12 + i) % 2 == 0);
+        // The per-frame step of the table: the turn ring and the countdown of the seat on turn.
+        const int left = 15 - f / 60 % 15;
+        board.turn->set_turn(true, left / 15.0, left < 5);
+        board.centre->set_countdown(left, left < 5);
         timer.start();
         clock.step(1.0 / 60);
         {
@@ -170,7 +194,7 @@ int main(int argc, char** argv) {
     driver.install();
     Themes::install();
     std::printf(
-        "full board (4 hands of 13-14, 4 rivers of 20, 8 melds; no seat plates or centre yet), "
+        "full board (4 hands of 13-14, 4 rivers of 20, 8 melds, 4 seat plates, the centre), "
         "20 tiles animating, %dx%d raster image, %d frames:\n",
         Stage::BASE_LANDSCAPE.width(), Stage::BASE_LANDSCAPE.height(), FRAMES - WARMUP);
     const Figures plain = run(clock, false);
