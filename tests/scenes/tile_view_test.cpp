@@ -3,6 +3,7 @@
 // board of tiles repaints from its cached pictures.
 #include "scenes/common/tile_view.h"
 #include "core/tiles.h"
+#include "stage/motion.h"
 #include "stage/stage.h"
 #include "support/services_rig.h"
 
@@ -48,6 +49,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase() { _stage.reset(); }
     void cleanup() {
+        Motion::set_scale(1);
         const auto children = _stage->root()->childItems();
         for (QGraphicsItem* c : children) delete c;
     }
@@ -160,10 +162,11 @@ private Q_SLOTS:
         QCOMPARE(t->body()->y(), 0.0);  // not asked for
         hover(t, false);
         t->set_hover_lift(true);
-        hover(t, true);
+        // The real pointer, through the view.
+        QTest::mouseMove(_stage->viewport(), _stage->mapFromScene(QPointF(240, 350)));
         settle();
         QCOMPARE(t->body()->y(), -8.0);
-        hover(t, false);
+        QTest::mouseMove(_stage->viewport(), _stage->mapFromScene(QPointF(600, 100)));
         settle();
         QCOMPARE(t->body()->y(), 0.0);
 
@@ -238,6 +241,18 @@ private Q_SLOTS:
         t->set_pulse(true);
         t->set_pulse(false);
         QVERIFY(!t->frame_shown());
+    }
+
+    // With motion off the pulse is a still 3 px frame, not a loop over no time.
+    void pulse_without_motion() {
+        Motion::set_scale(0);
+        TileView* t = tile(31, QStringLiteral("river"));
+        t->set_pulse(true);
+        step(0.016);
+        QCoreApplication::processEvents();
+        QVERIFY(t->frame_shown());
+        QCOMPARE(t->frame_width(), 3);
+        QCOMPARE(t->body()->scale(), 1.0);
     }
 
     void pulse_and_drop_in_wait_for_the_view_to_be_built() {
