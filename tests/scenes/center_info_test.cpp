@@ -1,6 +1,7 @@
 // The centre display: its two info lines, the compass slots for 2, 3 and 4 seats, the countdown's
 // digit cells and segments, and the beat.
 #include "scenes/table/views/center_info.h"
+#include "scenes/common/tile_view.h"
 #include "stage/motion.h"
 #include "support/services_rig.h"
 #include "ui/input/phone_text.h"
@@ -53,6 +54,18 @@ private Q_SLOTS:
         QCOMPARE(c.round_text(), round_line);
         QCOMPARE(c.wall_text(), wall_line);
         QCOMPARE(c.laizi(), laizi);
+        // The wild tile is a meld tile view at its place, face up without the corner mark.
+        TileView* wild = nullptr;
+        for (QGraphicsItem* child : c.childItems())
+            if (auto* t = qgraphicsitem_cast<TileView*>(child)) wild = t;
+        QVERIFY(wild);
+        QCOMPARE(wild->isVisible(), laizi > 0);
+        if (laizi > 0) {
+            QCOMPARE(wild->code(), laizi);
+            QCOMPARE(wild->size_preset(), QStringLiteral("meld"));
+            QCOMPARE(wild->pos(), QPointF(32, 50));
+            QVERIFY(wild->face_up() && !wild->is_laizi());
+        }
     }
 
     void before_the_first_round() {

@@ -1,10 +1,9 @@
 #include "scenes/table/views/center_info.h"
 
-#include "core/tiles.h"
 #include "scenes/common/seat_colors.h"
+#include "scenes/common/tile_view.h"
 #include "scenes/table/views/paint_layer.h"
 #include "stage/motion.h"
-#include "stage/texture_cache.h"
 #include "stage/tween.h"
 #include "ui/input/phone_text.h"
 #include "ui/overlay/ui.h"
@@ -97,6 +96,12 @@ CenterInfo::CenterInfo(QGraphicsItem* parent) : Control(parent) {
     _face = new PaintLayer(this, true, [this](QPainter* p) { paint_face(p); });
     _face->set_bounds(QRectF(QPointF(), SIZE).adjusted(-2, -2, 2, 2));
     _digits = new PaintLayer(this, false, [this](QPainter* p) { paint_digits(p); });
+    _wild = new TileView(0, u"meld", this);
+    _wild->setPos(TILE_BOX.topLeft());
+    _wild->set_mouse_filter(MouseFilter::IGNORE);
+    _wild->setAcceptedMouseButtons(Qt::NoButton);
+    _wild->setAcceptHoverEvents(false);
+    _wild->hide();
     _digits->set_bounds(
         QRectF(C - QPointF(DIGITS_REACH, DIGITS_REACH), QSizeF(2, 2) * DIGITS_REACH));
     set_info(0, 0, -1, 0, 0, {});
@@ -120,6 +125,8 @@ void CenterInfo::set_info(int round_no, int total_rounds, int dealer_seat, int l
     _laizi = laizi;
     _names = names;
     if (names_changed && _seat_count > 0) fill_slots();
+    if (laizi > 0) _wild->set_code(laizi);
+    _wild->setVisible(laizi > 0);
     _face->update();
 }
 
@@ -173,16 +180,6 @@ void CenterInfo::paint_face(QPainter* p) const {
     p->drawText(WALL_BOX, Qt::AlignCenter, _wall_text);
 
     if (_laizi > 0) {
-        // The tile body under its face, as the table's meld tiles draw it.
-        const qreal scale = p->deviceTransform().m11();
-        p->setPen(Qt::NoPen);
-        p->setBrush(QColor(0x00, 0x00, 0x00, 0x50));
-        p->drawRoundedRect(TILE_BOX.translated(0, 2), 5, 5);
-        p->setBrush(IVORY);
-        p->drawRoundedRect(TILE_BOX, 5, 5);
-        const QPixmap face =
-            TextureCache::pixmap(Tiles::texture(_laizi), (TILE_BOX.size() * scale).toSize());
-        p->drawPixmap(TILE_BOX, face, QRectF(face.rect()));
         p->setFont(UIStyle::font_of(FONT_BOLD).at(13));
         p->setPen(LAIZI);
         p->drawText(CAPTION_BOX, Qt::AlignCenter, QStringLiteral("癞子"));

@@ -10,6 +10,7 @@
 #include <array>
 
 class PaintLayer;
+class TileView;
 class QVariantAnimation;
 
 // The panel in the middle of the table: round, dealer and wall on the left with the wild tile,
@@ -73,6 +74,7 @@ private:
 
     PaintLayer* _face;
     PaintLayer* _digits;
+    TileView* _wild;
     QString _round_text;
     QString _wall_text;
     int _laizi = 0;
