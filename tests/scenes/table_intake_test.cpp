@@ -17,17 +17,16 @@
 #include <QTest>
 
 #include <memory>
-#include <vector>
 
 using namespace mahjong;
 using namespace table_events;
 
-Q_DECLARE_METATYPE(std::vector<mahjong::TableEvent>)
+Q_DECLARE_METATYPE(QList<mahjong::TableEvent>)
 Q_DECLARE_METATYPE(TableCue)
 
 namespace {
 
-using Events = std::vector<TableEvent>;
+using Events = QList<TableEvent>;
 
 // What the owner was told, and the table as each render found it.
 struct Seen {
@@ -152,15 +151,16 @@ struct ScriptedTable {
     explicit ScriptedTable(int page_size) {
         QObject::connect(&rig.bus(), &EventBus::table_events, &rig.bus(),
                          [this](const google::protobuf::RepeatedPtrField<TableEvent>& evs) {
-                             notices.insert(notices.end(), evs.begin(), evs.end());
+                             for (const TableEvent& ev : evs) notices.append(ev);
                          });
         Scenario s;
         s.page_size = page_size;
         TableHost::ScriptStep first, pause, rest, hold;
-        first.events = scripted_round_one();
+        const Events one = scripted_round_one(), two = scripted_rest();
+        first.events.assign(one.begin(), one.end());
         pause.kind = TableHost::ScriptStep::Delay;
         pause.ms = 150;
-        rest.events = scripted_rest();
+        rest.events.assign(two.begin(), two.end());
         hold.kind = TableHost::ScriptStep::Await;
         hold.seat = 0;
         s.script = {first, pause, rest, hold};
@@ -292,7 +292,7 @@ private Q_SLOTS:
         d.intake.take(batch);
 
         Events all = held;
-        all.insert(all.end(), applied.begin(), applied.end());
+        all += applied;
         QCOMPARE(dump(d.state), dump_of(all));
         QCOMPARE(d.seen.renders, 2);
         // The render comes once the whole batch is in.
@@ -640,7 +640,7 @@ private Q_SLOTS:
 
         QCOMPARE(t.syncs_asked().value(0), QStringLiteral("6"));
         QCOMPARE(dump(live.state), ROUND_TWO);
-        QCOMPARE(t.notices.size(), std::size_t(6));
+        QCOMPARE(t.notices.size(), qsizetype(6));
     }
 
     void room_notices() {

@@ -52,10 +52,10 @@ void TableIntake::close() {
 void TableIntake::take(const google::protobuf::RepeatedPtrField<TableEvent>& events,
                        bool force_static) {
     // The emission's events live only as long as it does.
-    take(std::vector<TableEvent>(events.begin(), events.end()), force_static);
+    take(QList<TableEvent>(events.begin(), events.end()), force_static);
 }
 
-void TableIntake::take(std::vector<TableEvent> events, bool force_static) {
+void TableIntake::take(QList<TableEvent> events, bool force_static) {
     if (_phase == Phase::CLOSED) return;
     _queue.push_back({std::move(events), force_static});
     drain();
@@ -75,14 +75,14 @@ void TableIntake::drain() {
     _draining = false;
 }
 
-void TableIntake::apply_batch(const std::vector<TableEvent>& events, bool force_static) {
+void TableIntake::apply_batch(const QList<TableEvent>& events, bool force_static) {
     const int me = _my_seat ? _my_seat() : -1;
     QList<TableCue> kept;
     bool deal_kept = false;
     bool win_kept = false;
     for (const TableEvent& ev : events) {
         if (_state.would_skip(ev)) continue;
-        if (auto cue = capture(ev)) {
+        if (auto cue = capture(ev, me)) {
             // One deal cue a batch stands for the deals of every seat.
             const bool deal = cue->kind == QLatin1String("deal");
             if (!(deal && deal_kept)) {
@@ -94,7 +94,7 @@ void TableIntake::apply_batch(const std::vector<TableEvent>& events, bool force_
         _state.apply(ev, me);
     }
     // Skipped events count too: a catch-up drawn at once shows no stale motion.
-    const bool animate = !force_static && events.size() <= std::size_t(MAX_ANIMATED_BATCH);
+    const bool animate = !force_static && events.size() <= MAX_ANIMATED_BATCH;
     QPointer<TableIntake> self(this);
     if (animate && win_kept) Q_EMIT win_hold(WIN_FX_HOLD_SEC / (_cue_speed > 0 ? _cue_speed : 1.0));
     if (!self) return;
@@ -105,8 +105,7 @@ void TableIntake::apply_batch(const std::vector<TableEvent>& events, bool force_
     if (_mode == Mode::LIVE && !kept.isEmpty()) Q_EMIT cues_kept(kept);
 }
 
-std::optional<TableCue> TableIntake::capture(const TableEvent& ev) {
-    const int me = _my_seat ? _my_seat() : -1;
+std::optional<TableCue> TableIntake::capture(const TableEvent& ev, int me) {
     TableCue cue;
     switch (ev.payload_case()) {
         case TableEvent::kDiscard: {
@@ -232,6 +231,10 @@ QCoro::Task<> TableIntake::sync_from(qint64 since) {
     _phase = Phase::IDLE;
 }
 
+QCoro::Task<> TableIntake::catch_up() {
+    return sync_from(_state.max_seq);
+}
+
 void TableIntake::on_room_updated() {
     if (_phase == Phase::CLOSED) return;
     // The session has stored the notice: a notice without a room has cleared it.
@@ -245,7 +248,7 @@ void TableIntake::on_room_updated() {
 void TableIntake::on_resumed(const QString& room_id) {
     if (_phase == Phase::CLOSED || room_id.isEmpty() || !table_in_play()) return;
     // Whatever was pushed while the connection was down is asked for again.
-    sync_from(_state.max_seq);
+    catch_up();
 }
 
 bool TableIntake::table_in_play() const {

@@ -13,7 +13,6 @@
 #include <deque>
 #include <functional>
 #include <optional>
-#include <vector>
 
 // What one applied table event gives the cue layer to play, taken before the event changed
 // the model: a claim flies from the river tile that is about to leave it.
@@ -82,12 +81,14 @@ public:
     // One batch, applied in order by the skip rule; force_static draws it without cues.
     void take(const google::protobuf::RepeatedPtrField<mahjong::TableEvent>& events,
               bool force_static = false);
-    void take(std::vector<mahjong::TableEvent> events, bool force_static = false);
+    void take(QList<mahjong::TableEvent> events, bool force_static = false);
 
     // Pages the table's events from `since` until the server has no more or a page moves
     // nothing; completes when the paging has ended. Asked for while a sync runs, the running
     // one pages on once more from the highest event held. Sends nothing in replay mode.
     QCoro::Task<> sync_from(qint64 since);
+    // A sync from the highest event held: after a refused action and after a resume.
+    QCoro::Task<> catch_up();
 
     // The screen has left: nothing that arrives later is taken.
     void close();
@@ -103,13 +104,15 @@ Q_SIGNALS:
     void cues_kept(const QList<TableCue>& cues);
     // The room record changed and is still there.
     void room_changed();
-    // The room is gone (finished, dismissed, left, or a notice without a room).
+    // The room is gone (finished, dismissed, left, or a notice without a room); the owner
+    // stays only for a match result that has arrived.
     void room_gone();
 
 private:
     void drain();
-    void apply_batch(const std::vector<mahjong::TableEvent>& events, bool force_static);
-    [[nodiscard]] std::optional<TableCue> capture(const mahjong::TableEvent& ev);
+    void apply_batch(const QList<mahjong::TableEvent>& events, bool force_static);
+    // Keeps the render hints up to date as it goes.
+    [[nodiscard]] std::optional<TableCue> capture(const mahjong::TableEvent& ev, int me);
     [[nodiscard]] TableCue discard_cue(const mahjong::DiscardEvent& e, int me) const;
     [[nodiscard]] TableCue meld_cue(const mahjong::MeldEvent& e) const;
     [[nodiscard]] QString round_result(const mahjong::RoundEndEvent& e, int me) const;
@@ -118,7 +121,7 @@ private:
     [[nodiscard]] bool table_in_play() const;
 
     struct Batch {
-        std::vector<mahjong::TableEvent> events;
+        QList<mahjong::TableEvent> events;
         bool force_static = false;
     };
 
