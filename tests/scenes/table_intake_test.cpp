@@ -622,6 +622,22 @@ private Q_SLOTS:
         QCOMPARE(dump(live.state), ROUND_TWO);
     }
 
+    void notices_during_the_sync_are_taken_once() {
+        ScriptedTable t(4);
+        LiveIntake live(t.rig.session());
+        QVERIFY(t.sit_down());
+        QVERIFY(t.wait([&] { return live.state.max_seq == 6; }));
+        // The page is cut while round 1 is all there is, and arrives after round 2 has.
+        t.rig.server->delay_next(Cmd::TABLE_SYNC_RESP, 400);
+        auto done = start_sync(*live.intake, 0);
+        QVERIFY(t.wait([&] { return *done; }));
+
+        QCOMPARE(t.notices.size(), qsizetype(15));
+        QCOMPARE(t.syncs_asked(), QStringList{"0"});
+        // Its round start is an old one and wipes nothing.
+        QCOMPARE(dump(live.state), ROUND_TWO);
+    }
+
     void a_resume_asks_for_what_the_drop_missed() {
         ScriptedTable t(4);
         LiveIntake live(t.rig.session());
