@@ -521,6 +521,26 @@ private Q_SLOTS:
         QCOMPARE(live.intake->phase(), TableIntake::Phase::IDLE);
     }
 
+    void a_sync_asked_for_during_a_sync_joins_it() {
+        ScriptedTable t(3);
+        QVERIFY(t.sit_down());
+        QVERIFY(t.script_told());
+        LiveIntake live(t.rig.session());
+        t.rig.server->delay_next(Cmd::TABLE_SYNC_RESP, 200);
+        auto first = start_sync(*live.intake, 0);
+        QVERIFY(t.wait([&] { return t.syncs_asked().size() == 1; }));
+        auto second = std::make_shared<bool>(false);
+        [](TableIntake* in, std::shared_ptr<bool> done) -> QCoro::Task<> {
+            co_await in->catch_up();
+            *done = true;
+        }(live.intake.get(), second);
+        QVERIFY(*second);
+        QVERIFY(t.wait([&] { return *first; }));
+        // One paging, never two pages asked at once.
+        QCOMPARE(t.syncs_asked(), (QStringList{"0", "12"}));
+        QCOMPARE(dump(live.state), ROUND_TWO);
+    }
+
     void a_failed_page_ends_the_sync_data() {
         QTest::addColumn<int>("page");
         QTest::addColumn<bool>("refused");

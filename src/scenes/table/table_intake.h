@@ -84,8 +84,9 @@ public:
     void take(QList<mahjong::TableEvent> events, bool force_static = false);
 
     // Pages the table's events from `since` until the server has no more or a page moves
-    // nothing; completes when the paging has ended. Asked for while a sync runs, the running
-    // one pages on once more from the highest event held. Sends nothing in replay mode.
+    // nothing; completes when the paging has ended. Asked for while a sync runs, it completes
+    // at once and the running one pages on once more from the highest event held. Sends
+    // nothing in replay mode.
     QCoro::Task<> sync_from(qint64 since);
     // A sync from the highest event held: after a refused action and after a resume.
     QCoro::Task<> catch_up();
