@@ -3,11 +3,18 @@
 #include "scenes/scene_registry.h"
 #include "stage/stage.h"
 #include "ui/screens/scene_fade.h"
+#include "ui/screens/screen.h"
+#include "ui/screens/screen_host.h"
 
 #include "core/app_config.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QRegularExpression>
+#include <QTimer>
+
+#include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -18,6 +25,34 @@ QSize start_size() {
         if (const auto m = re.match(a); m.hasMatch()) return QSize(m.captured(1).toInt(), m.captured(2).toInt());
     return Stage::BASE_LANDSCAPE;
 }
+
+// A dev aid for the start-up bench: with TESSIVANE_FIRST_PAINT set, prints the monotonic
+// nanoseconds once the first paint that shows a screen (not fully transparent) is delivered.
+class FirstPaintProbe final : public QObject {
+public:
+    FirstPaintProbe(ScreenHost& host, QObject* viewport) : QObject(viewport), _host(host) {
+        viewport->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const Screen* screen = _host.current();
+        if (event->type() != QEvent::Paint || !screen || screen->effectiveOpacity() <= 0)
+            return false;
+        watched->removeEventFilter(this);
+        // Runs once this paint and its flush are done.
+        QTimer::singleShot(0, this, [] {
+            timespec ts{};
+            clock_gettime(CLOCK_MONOTONIC, &ts);
+            std::printf("%lld\n", ts.tv_sec * 1000000000LL + ts.tv_nsec);
+            std::fflush(stdout);
+        });
+        return false;
+    }
+
+private:
+    ScreenHost& _host;
+};
 
 }  // namespace
 
@@ -31,6 +66,8 @@ int main(int argc, char** argv) {
     SceneRegistry::register_all();
     Stage& stage = app.stage();
     stage.setWindowTitle(QStringLiteral("Tessivane"));
+    if (qEnvironmentVariableIsSet("TESSIVANE_FIRST_PAINT"))
+        new FirstPaintProbe(app.host(), stage.viewport());
     SceneFade::change(app.host(), BootScene::PATH);
 
     stage.resize(start_size());
