@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes assets/fonts/ZCOOLKuaiLe-Regular.woff2 and its licence again from the
-# fontsource package. Its simplified-Chinese file carries Latin too, and Qt loads
-# WOFF2 as it is, so it is copied unchanged.
+# fontsource package. Its simplified-Chinese file carries Latin too, so it is copied
+# unchanged; the build compiles in the plain font it carries (unpack_woff2.cpp).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
