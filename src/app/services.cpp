@@ -59,6 +59,8 @@ void Services::build_session(Options& options) {
     _net = std::make_unique<Net>(std::move(options.sockets));
     if (options.wall_clock) _net->set_wall_clock(std::move(options.wall_clock));
     QObject::connect(_frames, &FrameClock::frame, _net.get(), &Net::update);
+    // A reply is dispatched when it comes, not at the next tick; a stepped clock ignores this.
+    QObject::connect(_net.get(), &Net::frame_received, _frames, &FrameClock::wake);
     _bus = std::make_unique<EventBus>();
     _session = std::make_unique<Session>(*_net, *_bus);
     if (options.retry_factor) _session->set_random_factor(std::move(options.retry_factor));

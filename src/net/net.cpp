@@ -73,6 +73,7 @@ void Net::set_state(State s) {
 void Net::connect_to(const QString& server_url) {
     _url = server_url;
     _ws = _factory();
+    _ws->set_arrival_handler([this] { Q_EMIT frame_received(); });
     _ping_left = PING_INTERVAL;
     _since_rx = 0.0;
     _connecting_for = 0.0;

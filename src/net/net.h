@@ -76,6 +76,9 @@ Q_SIGNALS:
     // msg is the decoded body, or null for an id the protocol lacks; valid during the emission.
     void notified(int proto_id, const google::protobuf::Message* msg);
     void kicked(int reason, const QString& text);
+    // A frame arrived and waits for the next update; emitted as the socket delivers it, outside
+    // any update (the program wakes its frame loop with it).
+    void frame_received();
 
 private:
     struct Waiter {

@@ -6,10 +6,16 @@ QtWsClient::QtWsClient(qint64 inbound_limit) {
     _socket.setMaxAllowedIncomingMessageSize(quint64(inbound_limit));
     _socket.setMaxAllowedIncomingFrameSize(quint64(inbound_limit));
     QObject::connect(&_socket, &QWebSocket::binaryMessageReceived, &_socket,
-                     [this](const QByteArray& m) { _inbox.push_back(m); });
+                     [this](const QByteArray& m) {
+                         _inbox.push_back(m);
+                         arrived();
+                     });
     // A text message counts as its bytes.
     QObject::connect(&_socket, &QWebSocket::textMessageReceived, &_socket,
-                     [this](const QString& m) { _inbox.push_back(m.toUtf8()); });
+                     [this](const QString& m) {
+                         _inbox.push_back(m.toUtf8());
+                         arrived();
+                     });
     QObject::connect(&_socket, &QWebSocket::stateChanged, &_socket,
                      [this](QAbstractSocket::SocketState s) {
                          if (s == QAbstractSocket::UnconnectedState) _pending_open = false;

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // What the connection needs of a WebSocket client: binary messages, a ready state, and reads
 // that never block and are driven from the frame update. The program runs on QWebSocket;
 // tests run on a scripted fake.
@@ -21,4 +23,15 @@ public:
     [[nodiscard]] virtual QByteArray take_message() = 0;
     virtual void send_binary(const QByteArray& frame) = 0;
     virtual void close(int code) = 0;
+
+    // Called as each message arrives, outside any read (so that the frame loop can wake).
+    void set_arrival_handler(std::function<void()> fn) { _arrived = std::move(fn); }
+
+protected:
+    void arrived() const {
+        if (_arrived) _arrived();
+    }
+
+private:
+    std::function<void()> _arrived;
 };

@@ -21,8 +21,14 @@ public:
     // The process-wide clock; null before one is made.
     static FrameClock* instance();
 
+    // The first frame comes as soon as the event loop runs, the next ones every interval.
     void start();
     void stop();
+
+    // A frame as soon as the event loop is free, with the real time since the last one; the
+    // next interval counts from it (a received protocol frame is not held for the tick). Only
+    // while the timer runs: a clock that a test steps keeps the test's time.
+    void wake();
 
     // One frame with the given elapsed seconds.
     void step(double dt);
@@ -38,10 +44,13 @@ Q_SIGNALS:
 
 private:
     void on_timer();
+    void on_wake();
 
     QTimer _timer;
     QElapsedTimer _mono;
     qint64 _last_ns = 0;
     double _elapsed_s = 0.0;
+    bool _wake_posted = false;
+    bool _stepping = false;
     std::vector<std::function<void()>> _deferred;
 };

@@ -1,7 +1,11 @@
 #include "stage/frame_clock.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <cmath>
 
 class FrameClockTest : public QObject {
     Q_OBJECT
@@ -25,6 +29,44 @@ private Q_SLOTS:
         QCOMPARE(order, (QStringList{"frame 0.25", "deferred again", "deferred in frame"}));
         QCOMPARE(clock.now_ms(), qint64(750));
         QCOMPARE(FrameClock::instance(), &clock);
+    }
+
+    // A wake is a queued call, so sending the posted events alone (no timer can fire then)
+    // shows whether it ran a frame. Wakes before the loop runs make one frame, and time is
+    // counted once: the frames' seconds add up to the time the clock has run.
+    void wake_runs_one_frame_at_once_with_the_real_time() {
+        FrameClock clock;
+        std::vector<double> dts;
+        QElapsedTimer since_start;
+        qint64 at_last_frame_ns = 0;
+        connect(&clock, &FrameClock::frame, this, [&](double dt) {
+            dts.push_back(dt);
+            at_last_frame_ns = since_start.nsecsElapsed();
+        });
+        clock.wake();
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(dts.empty());  // a clock that a test steps keeps the test's time
+
+        since_start.start();
+        clock.start();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(dts.size(), size_t(1));  // the first frame does not wait an interval
+        QVERIFY(dts[0] < FrameClock::INTERVAL_MS / 1000.0);
+
+        QTest::qWait(5);
+        clock.wake();
+        clock.wake();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(dts.size(), size_t(2));
+        QVERIFY(dts[1] >= 0.004);
+
+        QTest::qWait(3 * FrameClock::INTERVAL_MS);
+        clock.stop();
+        QVERIFY(dts.size() >= 3);
+        double sum = 0;
+        for (double dt : dts) sum += dt;
+        QVERIFY2(std::abs(sum - double(at_last_frame_ns) / 1e9) < 0.002,
+                 qPrintable(QString::number(sum)));
     }
 };
 

@@ -6,6 +6,7 @@
 #include <QByteArray>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,11 +19,21 @@ struct FakeWire {
     std::vector<QByteArray> sent;
     std::vector<int> closes;
     QString url;
+    std::function<void()> on_receive;
+
+    // A frame as the socket delivers it between updates (the client announces it).
+    void receive(QByteArray frame) {
+        inbox.push_back(std::move(frame));
+        if (on_receive) on_receive();
+    }
 };
 
 class FakeWs final : public WsClient {
 public:
-    explicit FakeWs(std::shared_ptr<FakeWire> wire) : _wire(std::move(wire)) {}
+    explicit FakeWs(std::shared_ptr<FakeWire> wire) : _wire(std::move(wire)) {
+        _wire->on_receive = [this] { arrived(); };
+    }
+    ~FakeWs() override { _wire->on_receive = {}; }
     bool open(const QString& url, QString* error) override {
         _wire->url = url;
         if (_wire->refuse) *error = QStringLiteral("invalid address");
