@@ -68,9 +68,8 @@ int main(int argc, char** argv) {
     stage.setWindowTitle(QStringLiteral("Tessivane"));
     if (qEnvironmentVariableIsSet("TESSIVANE_FIRST_PAINT"))
         new FirstPaintProbe(app.host(), stage.viewport());
-    SceneFade::change(app.host(), BootScene::PATH);
-
     stage.resize(start_size());
+    SceneFade::open_first(app.host(), BootScene::PATH);
     stage.show();
     return qapp.exec();
 }

@@ -181,6 +181,26 @@ private Q_SLOTS:
         QVERIFY(_loader.started.isEmpty());
     }
 
+    // The program's first screen is built on this thread and is on show before any frame; a
+    // later change, to it as well, loads in the background as ever.
+    void first_screen_is_shown_before_the_first_frame() {
+        SceneFade::open_first(_rig->host(), HALL);
+        QCOMPARE(_rig->host().current_path(), HALL);
+        QVERIFY(_loader.started.isEmpty());
+        QVERIFY(SceneFade::is_cached(HALL));
+        QVERIFY(!SceneFade::busy());
+        SceneFade::open_first(_rig->host(), ROOMS);
+        QVERIFY(SceneFade::busy());
+        _rig->tick();
+        QCOMPARE(_loader.started, QStringList{ROOMS});
+        QCOMPARE(_rig->host().current_path(), HALL);
+        _loader.finish(ROOMS);
+        _rig->tick();
+        _rig->tick();
+        QCOMPARE(_rig->host().current_path(), ROOMS);
+        QCOMPARE(g_made.count.value(HALL), 1);
+    }
+
     void warm_up_loads_the_main_road_one_at_a_time() {
         SceneFade::change(_rig->host(), HALL);
         _loader.finish(HALL);

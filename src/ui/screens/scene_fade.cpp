@@ -81,6 +81,23 @@ void SceneFade::change(ScreenHost& host, const QString& path) {
     run_change(&host);
 }
 
+void SceneFade::open_first(ScreenHost& host, const QString& path) {
+    State& s = state();
+    if (s.busy || host.current() || s.cache.contains(path)) {
+        change(host, path);
+        return;
+    }
+    s.target = path;
+    auto kind = ScreenRegistry::find(path);
+    if (!kind || !kind->make || (kind->prepare && !kind->prepare())) {
+        qCritical("[scene] 加载失败 %s", qPrintable(path));
+        host.plain_change(path);
+        return;
+    }
+    s.cache.insert(path, kind);
+    host.show_at_once(kind);
+}
+
 QCoro::Task<> SceneFade::run_change(ScreenHost* host_ptr) {
     QPointer<ScreenHost> host(host_ptr);
     State& s = state();

@@ -23,6 +23,10 @@ public:
 
     // Replaces the current screen by a fresh instance of the one at path. Callers do not wait.
     static void change(ScreenHost& host, const QString& path);
+    // The program's first screen, before its first frame: loaded here on the program's thread
+    // (nothing moves yet that a load could hold up), kept, and shown at once, so that the first
+    // picture is this screen. Anything later, or a host already showing a screen, is a change.
+    static void open_first(ScreenHost& host, const QString& path);
     // Loads the screens of WARM that are not cached, one after another; never changes the screen.
     static void warm_up(ScreenHost& host);
 

@@ -22,6 +22,11 @@ void ScreenHost::replace(std::shared_ptr<const ScreenKind> kind) {
     });
 }
 
+void ScreenHost::show_at_once(const std::shared_ptr<const ScreenKind>& kind) {
+    ++_generation;
+    show_now(kind);
+}
+
 void ScreenHost::plain_change(const QString& path) {
     auto kind = ScreenRegistry::find(path);
     if (!kind || !kind->make || (kind->prepare && !kind->prepare())) {

@@ -23,6 +23,9 @@ public:
     // At the end of the frame: a fresh instance of the kind becomes the current screen and
     // the old one is freed with all its controls.
     void replace(std::shared_ptr<const ScreenKind> kind);
+    // A fresh instance becomes the current screen now, and replacements asked for before are
+    // dropped (the program's first screen, shown before its first frame).
+    void show_at_once(const std::shared_ptr<const ScreenKind>& kind);
     // Loads the path at once on this thread and shows it at the end of the frame; a path
     // that cannot be loaded is logged and leaves the current screen.
     void plain_change(const QString& path);

@@ -57,8 +57,9 @@ struct FontFace {
 
 inline constexpr FontFace FONT_BODY{u"Noto Sans CJK SC", 400};  // body text; the dark theme's default
 inline constexpr FontFace FONT_BOLD{u"Noto Sans CJK SC", 700};  // buttons, chips, emphasis
-inline constexpr FontFace FONT_TITLE{u"ZCOOL KuaiLe", 400, u":/assets/fonts/ZCOOLKuaiLe-Regular.ttf",
-                                     u"Noto Serif CJK SC"};   // titles, tier names, the rotate mask, empty states
+inline constexpr FontFace FONT_TITLE{
+    u"ZCOOL KuaiLe", 400, u":/assets/fonts/ZCOOLKuaiLe-Regular.ttf",
+    u"Noto Serif CJK SC"};  // titles, tier names, the rotate mask, empty states
 inline constexpr FontFace FONT_NUM = FONT_BOLD;                 // scores, amounts, countdown digits
 
 inline constexpr int RADIUS = 12;     // the standard corner radius
