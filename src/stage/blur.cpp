@@ -1,62 +1,86 @@
 #include "stage/blur.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
 
-// One running-sum box pass along rows (horizontal) or columns, per channel.
-void box_pass(QImage& img, int r, bool horizontal) {
+// floor(sum / window) for every sum a box of that window can hold, as a table: exact, and
+// cheaper than a division per channel.
+std::vector<uchar> quotients(int window) {
+    std::vector<uchar> q(size_t(255 * window + 1));
+    for (size_t s = 0; s < q.size(); ++s) q[s] = uchar(std::min<size_t>(255, s / size_t(window)));
+    return q;
+}
+
+// Every pass below gives out[i] = floor(sum of in[i - r .. i + r] / (2r + 1)), with what lies
+// outside the image counted as transparent. Columns are summed a whole row at a time, so that
+// memory is read in order.
+
+void box_rows_alpha(QImage& img, int r, const std::vector<uchar>& q) {
     const int w = img.width();
-    const int h = img.height();
-    const int lines = horizontal ? h : w;
-    const int len = horizontal ? w : h;
-    const int window = 2 * r + 1;
-    std::vector<quint32> src(len);
-    // One detach up front: scanLine() checks for sharing on every call.
+    std::vector<uchar> src(static_cast<size_t>(w));
     uchar* bits = img.bits();
     const qsizetype stride = img.bytesPerLine();
-    for (int line = 0; line < lines; ++line) {
-        auto px = [&](int i) -> quint32& {
-            return horizontal ? reinterpret_cast<quint32*>(bits + line * stride)[i]
-                              : reinterpret_cast<quint32*>(bits + i * stride)[line];
-        };
-        for (int i = 0; i < len; ++i) src[i] = px(i);
-        int sum[4] = {0, 0, 0, 0};
-        auto add = [&](int i, int sign) {
-            if (i < 0 || i >= len) return;  // outside counts as transparent
-            const quint32 v = src[i];
-            for (int c = 0; c < 4; ++c) sum[c] += sign * int((v >> (8 * c)) & 0xff);
-        };
-        for (int i = -r; i <= r; ++i) add(i, 1);
-        for (int i = 0; i < len; ++i) {
-            quint32 out = 0;
-            for (int c = 0; c < 4; ++c) out |= quint32(std::clamp(sum[c] / window, 0, 255)) << (8 * c);
-            px(i) = out;
-            add(i - r, -1);
-            add(i + r + 1, 1);
+    for (int y = 0; y < img.height(); ++y) {
+        uchar* row = bits + y * stride;
+        std::memcpy(src.data(), row, size_t(w));
+        int sum = 0;
+        for (int i = 0; i <= std::min(r, w - 1); ++i) sum += src[size_t(i)];
+        for (int i = 0; i < w; ++i) {
+            row[i] = q[size_t(sum)];
+            if (i - r >= 0) sum -= src[size_t(i - r)];
+            if (i + r + 1 < w) sum += src[size_t(i + r + 1)];
         }
     }
 }
 
-// The same pass over a one-byte-a-pixel mask.
-void box_pass_alpha(QImage& img, int r, bool horizontal) {
-    const int lines = horizontal ? img.height() : img.width();
-    const int len = horizontal ? img.width() : img.height();
-    const int window = 2 * r + 1;
-    std::vector<int> src(len);
+// Sums of `channels` bytes a pixel down each column.
+void box_columns(QImage& img, int r, int channels, const std::vector<uchar>& q) {
+    const int h = img.height();
+    const size_t n = size_t(img.width()) * size_t(channels);
+    const qsizetype stride = img.bytesPerLine();
+    uchar* bits = img.bits();
+    const QImage copy = img.copy();
+    const uchar* src = copy.constBits();
+    const qsizetype src_stride = copy.bytesPerLine();
+    std::vector<int> sum(n, 0);
+    for (int y = 0; y <= std::min(r, h - 1); ++y) {
+        const uchar* in = src + y * src_stride;
+        for (size_t x = 0; x < n; ++x) sum[x] += in[x];
+    }
+    for (int y = 0; y < h; ++y) {
+        uchar* out = bits + y * stride;
+        for (size_t x = 0; x < n; ++x) out[x] = q[size_t(sum[x])];
+        if (y - r >= 0) {
+            const uchar* in = src + (y - r) * src_stride;
+            for (size_t x = 0; x < n; ++x) sum[x] -= in[x];
+        }
+        if (y + r + 1 < h) {
+            const uchar* in = src + (y + r + 1) * src_stride;
+            for (size_t x = 0; x < n; ++x) sum[x] += in[x];
+        }
+    }
+}
+
+void box_rows_argb(QImage& img, int r, const std::vector<uchar>& q) {
+    const int w = img.width();
+    std::vector<uchar> src(size_t(w) * 4);
     uchar* bits = img.bits();
     const qsizetype stride = img.bytesPerLine();
-    for (int line = 0; line < lines; ++line) {
-        uchar* first = horizontal ? bits + line * stride : bits + line;
-        const qsizetype step = horizontal ? 1 : stride;
-        for (int i = 0; i < len; ++i) src[i] = first[i * step];
-        int sum = 0;
-        for (int i = 0; i <= std::min(r, len - 1); ++i) sum += src[i];
-        for (int i = 0; i < len; ++i) {
-            first[i * step] = uchar(std::clamp(sum / window, 0, 255));
-            if (i - r >= 0) sum -= src[i - r];
-            if (i + r + 1 < len) sum += src[i + r + 1];
+    for (int y = 0; y < img.height(); ++y) {
+        uchar* row = bits + y * stride;
+        std::memcpy(src.data(), row, src.size());
+        int sum[4] = {0, 0, 0, 0};
+        for (int i = 0; i <= std::min(r, w - 1); ++i)
+            for (int c = 0; c < 4; ++c) sum[c] += src[size_t(4 * i + c)];
+        for (int i = 0; i < w; ++i) {
+            for (int c = 0; c < 4; ++c) row[4 * i + c] = q[size_t(sum[c])];
+            if (i - r >= 0)
+                for (int c = 0; c < 4; ++c) sum[c] -= src[size_t(4 * (i - r) + c)];
+            if (i + r + 1 < w)
+                for (int c = 0; c < 4; ++c) sum[c] += src[size_t(4 * (i + r + 1) + c)];
         }
     }
 }
@@ -69,12 +93,12 @@ void blur_alpha(QImage& mask, int radius) {
     if (radius <= 0 || mask.isNull()) return;
     Q_ASSERT(mask.format() == QImage::Format_Alpha8);
     const int r = std::max(1, radius / 3);
+    const auto q = quotients(2 * r + 1);
     for (int pass = 0; pass < 3; ++pass) {
-        box_pass_alpha(mask, r, true);
-        box_pass_alpha(mask, r, false);
+        box_rows_alpha(mask, r, q);
+        box_columns(mask, r, 1, q);
     }
 }
-
 
 void blur(QImage& image, int radius) {
     if (radius <= 0 || image.isNull()) return;
@@ -82,9 +106,10 @@ void blur(QImage& image, int radius) {
         image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     // Three boxes of a third of the reach each approximate a gaussian.
     const int r = std::max(1, radius / 3);
+    const auto q = quotients(2 * r + 1);
     for (int pass = 0; pass < 3; ++pass) {
-        box_pass(image, r, true);
-        box_pass(image, r, false);
+        box_rows_argb(image, r, q);
+        box_columns(image, r, 4, q);
     }
 }
 
