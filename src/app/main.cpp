@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QRegularExpression>
-#include <QTimer>
 
 #include <cstdio>
 #include <ctime>
@@ -27,7 +26,7 @@ QSize start_size() {
 }
 
 // A dev aid for the start-up bench: with TESSIVANE_FIRST_PAINT set, prints the monotonic
-// nanoseconds once the first paint that shows a screen (not fully transparent) is delivered.
+// nanoseconds at the end of the first paint that shows a screen (not fully transparent).
 class FirstPaintProbe final : public QObject {
 public:
     FirstPaintProbe(ScreenHost& host, QObject* viewport) : QObject(viewport), _host(host) {
@@ -40,14 +39,14 @@ protected:
         if (event->type() != QEvent::Paint || !screen || screen->effectiveOpacity() <= 0)
             return false;
         watched->removeEventFilter(this);
-        // Runs once this paint and its flush are done.
-        QTimer::singleShot(0, this, [] {
-            timespec ts{};
-            clock_gettime(CLOCK_MONOTONIC, &ts);
-            std::printf("%lld\n", ts.tv_sec * 1000000000LL + ts.tv_nsec);
-            std::fflush(stdout);
-        });
-        return false;
+        // The paint is delivered here, inside the painting the window has set up, so that its
+        // end is known.
+        QCoreApplication::sendEvent(watched, event);
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        std::printf("%lld\n", ts.tv_sec * 1000000000LL + ts.tv_nsec);
+        std::fflush(stdout);
+        return true;
     }
 
 private:
