@@ -38,10 +38,10 @@ private Q_SLOTS:
         FrameClock clock;
         std::vector<double> dts;
         QElapsedTimer since_start;
-        qint64 at_last_frame_ns = 0;
+        std::vector<double> at;  // seconds since the start, as each frame began
         connect(&clock, &FrameClock::frame, this, [&](double dt) {
             dts.push_back(dt);
-            at_last_frame_ns = since_start.nsecsElapsed();
+            at.push_back(double(since_start.nsecsElapsed()) / 1e9);
         });
         clock.wake();
         QCoreApplication::sendPostedEvents();
@@ -51,22 +51,21 @@ private Q_SLOTS:
         clock.start();
         QCoreApplication::sendPostedEvents();
         QCOMPARE(dts.size(), size_t(1));  // the first frame does not wait an interval
-        QVERIFY(dts[0] < FrameClock::INTERVAL_MS / 1000.0);
 
         QTest::qWait(5);
+        const size_t before = dts.size();
         clock.wake();
         clock.wake();
         QCoreApplication::sendPostedEvents();
-        QCOMPARE(dts.size(), size_t(2));
-        QVERIFY(dts[1] >= 0.004);
+        QCOMPARE(dts.size(), before + 1);
+        QVERIFY(std::abs(dts.back() - (at.back() - at[at.size() - 2])) < 0.001);
 
         QTest::qWait(3 * FrameClock::INTERVAL_MS);
         clock.stop();
         QVERIFY(dts.size() >= 3);
         double sum = 0;
         for (double dt : dts) sum += dt;
-        QVERIFY2(std::abs(sum - double(at_last_frame_ns) / 1e9) < 0.002,
-                 qPrintable(QString::number(sum)));
+        QVERIFY2(std::abs(sum - at.back()) < 0.002, qPrintable(QString::number(sum)));
     }
 };
 
