@@ -5,6 +5,7 @@
 #include "ui/screens/scene_fade.h"
 #include "ui/screens/screen.h"
 #include "ui/screens/screen_host.h"
+#include "ui/theme/themes.h"
 
 #include "core/app_config.h"
 
@@ -56,6 +57,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    Themes::preload();
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tessivane"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tessivane"));

@@ -6,6 +6,8 @@
 
 #include <QGuiApplication>
 
+#include <thread>
+
 namespace Themes {
 
 std::shared_ptr<const Theme> dark() {
@@ -18,6 +20,15 @@ std::shared_ptr<const Theme> hall() {
     static const auto theme =
         Theme::load(QString::fromLatin1(HALL_PATH), std::make_shared<const Theme>());
     return theme;
+}
+
+void preload() {
+    // Each theme is a function-local static: a first call here and one on the program's thread
+    // make one theme, the later caller waiting for it.
+    static std::jthread reader([] {
+        (void)dark();
+        (void)hall();
+    });
 }
 
 void install() {

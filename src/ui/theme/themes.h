@@ -16,6 +16,10 @@ inline constexpr auto HALL_PATH = ":/ui/hall_theme";
 // The light hall theme.
 [[nodiscard]] std::shared_ptr<const Theme> hall();
 
+// Starts reading both themes on a thread of their own, so that the program's start-up goes on
+// meanwhile; dark() and hall() wait for it where they come first. Once, at the start of main.
+void preload();
+
 // Loads the bundled fonts, makes the dark theme the default and the body font the
 // application's font (the light theme names no default font, so its screens use the
 // application's).
