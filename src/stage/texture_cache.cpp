@@ -92,14 +92,30 @@ QPixmap padded_pixmap(const QString& path, const QSize& px_size) {
     return *pm;
 }
 
-QPixmap tinted(const QString& path, const QSize& px_size, const QColor& tint, bool padded) {
-    if (tint == QColor(Qt::white))
-        return padded ? padded_pixmap(path, px_size) : pixmap(path, px_size);
-    const QString key = (padded ? QStringLiteral("padded|") : QString()) + path + QLatin1Char('|') +
-                        size_key(px_size) + QLatin1Char('|') +
-                        QString::number(quint64(tint.rgba64()), 16);
+QPixmap turned(const QString& path, const QSize& px_size, int quarter) {
+    quarter = ((quarter % 4) + 4) % 4;
+    if (quarter == 0) return pixmap(path, px_size);
+    const QString key =
+        path + QLatin1Char('|') + size_key(px_size) + QLatin1Char('|') + QString::number(quarter);
+    if (const QPixmap* hit = cache().object(key)) return *hit;
+    // A whole quarter turn moves pixels without resampling them.
+    auto* pm = new QPixmap(pixmap(path, px_size).transformed(QTransform().rotate(90 * quarter)));
+    cache().insert(key, pm);
+    return *pm;
+}
+
+QPixmap tinted(const QString& path, const QSize& px_size, const QColor& tint, bool padded,
+               int quarter) {
+    const auto plain = [&] {
+        return padded ? padded_pixmap(path, px_size) : turned(path, px_size, quarter);
+    };
+    if (tint == QColor(Qt::white)) return plain();
+    const QString key =
+        (padded ? QStringLiteral("padded|") : QString()) + path + QLatin1Char('|') +
+        size_key(px_size) + QLatin1Char('|') + QString::number(quint64(tint.rgba64()), 16) +
+        (padded ? QString() : QLatin1Char('|') + QString::number(((quarter % 4) + 4) % 4));
     if (const QPixmap* hit = tinted_cache().object(key)) return *hit;
-    QPixmap pm = padded ? padded_pixmap(path, px_size) : pixmap(path, px_size);
+    QPixmap pm = plain();
     {
         // Multiply the picture by the tint, keeping its own alpha.
         const QPixmap alpha = pm;

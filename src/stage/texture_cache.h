@@ -16,10 +16,14 @@ namespace TextureCache {
 // The same with a transparent pixel round it: drawn turned and smoothly scaled, its
 // edges blend out without the painter's slow anti-aliased path.
 [[nodiscard]] QPixmap padded_pixmap(const QString& path, const QSize& px_size);
-// pixmap() or padded_pixmap() with red, green and blue multiplied by tint's, alpha
-// kept; made once per path, size and tint. White gives the picture itself.
+// pixmap() turned clockwise by quarter x 90 degrees (px_size is its size before the
+// turn), so that a picture lying turned is blitted, not drawn through a rotation.
+[[nodiscard]] QPixmap turned(const QString& path, const QSize& px_size, int quarter);
+// pixmap(), padded_pixmap() or turned() with red, green and blue multiplied by tint's,
+// alpha kept; made once per path, size, quarter turn and tint. White gives the picture
+// itself. A padded picture is never turned.
 [[nodiscard]] QPixmap tinted(const QString& path, const QSize& px_size, const QColor& tint,
-                             bool padded = false);
+                             bool padded = false, int quarter = 0);
 // The image's own size in pixels; invalid when it does not load.
 [[nodiscard]] QSize natural_size(const QString& path);
 [[nodiscard]] bool loads(const QString& path);

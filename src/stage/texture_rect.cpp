@@ -1,5 +1,6 @@
 #include "stage/texture_rect.h"
 
+#include "stage/device_pixels.h"
 #include "stage/texture_cache.h"
 
 #include <QPainter>
@@ -40,13 +41,29 @@ QRectF TextureRect::image_rect() const {
 void TextureRect::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
     if (_path.isEmpty()) return;
     const QRectF target = image_rect();
-    const qreal scale = std::sqrt(std::abs(painter->deviceTransform().determinant()));
+    const QTransform& device = painter->deviceTransform();
+    const std::optional<int> quarter = DevicePixels::quarter_turns(device);
+    if (quarter && *quarter != 0) {
+        // Lying turned by quarter turns (the side seats' tiles): the picture turned once
+        // in the cache and blitted, since a rotated smooth blit costs many times more.
+        const QRect on_device = DevicePixels::device_rect(painter, target);
+        const bool sideways = *quarter % 2 == 1;
+        const QSize px = sideways ? on_device.size().transposed() : on_device.size();
+        const QPixmap pm = TextureCache::tinted(_path, px, effective_tint(), false, *quarter);
+        painter->save();
+        if (_stretch == Stretch::KEEP_ASPECT_COVERED)
+            painter->setClipRect(rect(), Qt::IntersectClip);
+        DevicePixels::blit(painter, on_device.topLeft(), pm);
+        painter->restore();
+        return;
+    }
+    const qreal scale = std::sqrt(std::abs(device.determinant()));
     const QSize px(std::max(1, int(std::lround(target.width() * scale))),
                    std::max(1, int(std::lround(target.height() * scale))));
-    // Turned, the picture is drawn with a clear pixel round it and without the
-    // painter's anti-aliasing, which is many times slower for turned images; the
-    // smooth scaling blends that pixel into a soft edge.
-    const bool turned = painter->deviceTransform().type() >= QTransform::TxRotate;
+    // Turned by another angle, the picture is drawn with a clear pixel round it and
+    // without the painter's anti-aliasing, which is many times slower for turned
+    // images; the smooth scaling blends that pixel into a soft edge.
+    const bool turned = device.type() >= QTransform::TxRotate;
     const QPixmap pm = TextureCache::tinted(_path, px, effective_tint(), turned);
     painter->save();
     if (_stretch == Stretch::KEEP_ASPECT_COVERED) painter->setClipRect(rect(), Qt::IntersectClip);

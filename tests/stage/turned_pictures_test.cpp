@@ -1,0 +1,159 @@
+// Pictures lying turned by quarter turns are blitted from a picture turned in the cache;
+// they must look as the smooth transformed drawing does, turned the same way round.
+#include "stage/device_pixels.h"
+#include "stage/texture_cache.h"
+#include "stage/texture_rect.h"
+
+#include <QGraphicsScene>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// No symmetry: a turn the wrong way round or a mirror shows.
+constexpr char ART[] =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='56'>"
+    "<rect width='40' height='56' fill='#f4efe1'/>"
+    "<rect x='3' y='3' width='16' height='12' fill='#c8322b'/>"
+    "<rect x='6' y='44' width='30' height='8' fill='#3cb371'/>"
+    "<circle cx='30' cy='26' r='7' fill='#2a5ad8' fill-opacity='0.6'/></svg>";
+
+constexpr QPointF AT{30, 20};
+constexpr QSizeF SIZE{40, 56};
+
+struct Diff {
+    int max = 0;
+    int over = 0;  // pixels beyond the tolerance
+};
+
+Diff compare(const QImage& a, const QImage& b, int tolerance) {
+    Diff d;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int m =
+                std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                          std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            d.max = std::max(d.max, m);
+            if (m > tolerance) ++d.over;
+        }
+    return d;
+}
+
+QImage blank(qreal scale) {
+    QImage img((QSizeF(130, 110) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    return img;
+}
+
+}  // namespace
+
+class TurnedPicturesTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir _dir;
+    QString _art;
+
+private Q_SLOTS:
+    void initTestCase() {
+        _art = _dir.filePath(QStringLiteral("turned.svg"));
+        QFile f(_art);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(ART);
+    }
+
+    void quarter_turns_data() {
+        QTest::addColumn<QTransform>("transform");
+        QTest::addColumn<int>("want");  // -1: not a quarter turn
+        QTest::newRow("none") << QTransform() << 0;
+        QTest::newRow("moved and scaled") << QTransform::fromTranslate(3.5, 7).scale(2, 3) << 0;
+        QTest::newRow("90") << QTransform().rotate(90) << 1;
+        QTest::newRow("180") << QTransform().rotate(180) << 2;
+        QTest::newRow("270") << QTransform().rotate(270) << 3;
+        QTest::newRow("-90") << QTransform().rotate(-90) << 3;
+        QTest::newRow("90, scaled") << QTransform().scale(1.5, 1.5).rotate(90) << 1;
+        QTest::newRow("30") << QTransform().rotate(30) << -1;
+        QTest::newRow("90.5") << QTransform().rotate(90.5) << -1;
+        QTest::newRow("mirrored") << QTransform().scale(-1, 1) << -1;
+        QTest::newRow("90, mirrored") << QTransform().rotate(90).scale(1, -1) << -1;
+        QTest::newRow("sheared") << QTransform().shear(0.2, 0) << -1;
+        QTest::newRow("projected") << QTransform(1, 0, 0.001, 0, 1, 0, 0, 0, 1) << -1;
+    }
+    void quarter_turns() {
+        QFETCH(QTransform, transform);
+        QFETCH(int, want);
+        const std::optional<int> got = DevicePixels::quarter_turns(transform);
+        QCOMPARE(got.value_or(-1), want);
+    }
+
+    void turned_like_the_transformed_drawing_data() {
+        QTest::addColumn<int>("quarter");
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<QColor>("tint");
+        for (int q : {1, 2, 3}) {
+            QTest::addRow("%d", 90 * q) << q << 1.0 << QColor(Qt::white);
+            QTest::addRow("%d, view at 1.5", 90 * q) << q << 1.5 << QColor(Qt::white);
+            QTest::addRow("%d, tinted", 90 * q) << q << 1.0 << QColor::fromRgbF(1.0, 0.6, 0.5);
+        }
+    }
+    void turned_like_the_transformed_drawing() {
+        QFETCH(int, quarter);
+        QFETCH(qreal, scale);
+        QFETCH(QColor, tint);
+        QGraphicsScene scene;
+        auto* t = new TextureRect(_art);
+        scene.addItem(t);
+        t->set_stretch(TextureRect::Stretch::SCALE);
+        t->setGeometry(QRectF(AT, SIZE));
+        t->set_pivot(QPointF(SIZE.width() / 2, SIZE.height() / 2));
+        t->setRotation(90 * quarter);
+        t->set_modulate(tint);
+
+        QImage fast = blank(scale);
+        {
+            QPainter p(&fast);
+            scene.render(&p, QRectF(fast.rect()), QRectF(QPointF(), QSizeF(fast.size()) / scale));
+        }
+        // The picture at its pixel size drawn through the turn, as any other angle is.
+        QImage transformed = blank(scale);
+        {
+            QPainter p(&transformed);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.scale(scale, scale);
+            p.translate(AT + QPointF(SIZE.width() / 2, SIZE.height() / 2));
+            p.rotate(90 * quarter);
+            const QPixmap pm = TextureCache::tinted(_art, (SIZE * scale).toSize(), tint);
+            p.drawPixmap(QRectF(QPointF(-SIZE.width() / 2, -SIZE.height() / 2), SIZE), pm,
+                         QRectF(pm.rect()));
+        }
+        const Diff d = compare(fast, transformed, 3);
+        QVERIFY2(
+            d.over == 0,
+            qPrintable(QStringLiteral("%1 pixels differ, by up to %2").arg(d.over).arg(d.max)));
+        // It was drawn at all, and where the turn puts it: the red corner block, top left
+        // of the picture, lands in the corner the turn takes it to.
+        const QRectF on_screen = QTransform().scale(scale, scale).mapRect(t->sceneBoundingRect());
+        const QPointF corners[] = {on_screen.topLeft(), on_screen.topRight(),
+                                   on_screen.bottomRight(), on_screen.bottomLeft()};
+        const QPointF corner = corners[quarter];
+        const QPointF inward = (on_screen.center() - corner) / 4;
+        const QColor red = fast.pixelColor((corner + inward).toPoint());
+        QVERIFY2(red.red() > 150 && red.green() < 120, qPrintable(red.name()));
+    }
+
+    void turned_pictures_are_made_once_per_turn() {
+        const QSize px(40, 56);
+        const QPixmap once = TextureCache::turned(_art, px, 1);
+        QCOMPARE(once.size(), px.transposed());
+        QCOMPARE(TextureCache::turned(_art, px, 1).cacheKey(), once.cacheKey());
+        QVERIFY(TextureCache::turned(_art, px, 3).cacheKey() != once.cacheKey());
+        QCOMPARE(TextureCache::turned(_art, px, 2).size(), px);
+        QCOMPARE(TextureCache::turned(_art, px, 0).cacheKey(),
+                 TextureCache::pixmap(_art, px).cacheKey());
+        QCOMPARE(TextureCache::turned(_art, px, 5).cacheKey(), once.cacheKey());
+    }
+};
+
+QTEST_MAIN(TurnedPicturesTest)
+#include "turned_pictures_test.moc"
