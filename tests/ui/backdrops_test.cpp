@@ -1,5 +1,6 @@
 // The felt and sky backdrops: the same input draws the same pixels, the shapes stand
-// where the seed puts them, and the suit shapes cover what their geometry says.
+// where the seed puts them, the suit shapes cover what their geometry says, and the drift
+// repaints only where the shapes stood and stand.
 #include "stage/frame_clock.h"
 #include "ui/controls/felt_backdrop.h"
 #include "ui/controls/hall_backdrop.h"
@@ -8,6 +9,8 @@
 
 #include <QDir>
 #include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTest>
@@ -50,6 +53,26 @@ QImage shape(const QString& kind) {
     return img;
 }
 
+// A view that repaints only what was marked, keeping the region of its last paint.
+class PaintSpy : public QGraphicsView {
+public:
+    explicit PaintSpy(QGraphicsScene* scene) : QGraphicsView(scene) {
+        setViewportUpdateMode(MinimalViewportUpdate);
+        setFrameStyle(0);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setSceneRect(0, 0, 1280, 720);
+        resize(1280, 720);
+    }
+    QRegion painted;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        painted += event->region();
+        QGraphicsView::paintEvent(event);
+    }
+};
+
 }  // namespace
 
 class BackdropsTest : public QObject {
@@ -66,6 +89,7 @@ private Q_SLOTS:
     void draw_shape_parts();
     void unknown_kind_draws_the_dot();
     void backdrop_controls_ignore_the_mouse();
+    void drift_repaints_only_the_shapes();
 };
 
 void BackdropsTest::felt_is_deterministic_and_darkens_its_rim() {
@@ -202,6 +226,48 @@ void BackdropsTest::backdrop_controls_ignore_the_mouse() {
     }
     holder.resize(640, 360);
     QCOMPARE(felt->size(), QSizeF(640, 360));
+}
+
+void BackdropsTest::drift_repaints_only_the_shapes() {
+    QGraphicsScene scene;
+    auto* holder = new QGraphicsWidget;
+    scene.addItem(holder);
+    holder->resize(1280, 720);
+    auto* b = new HallBackdrop(holder);
+    PaintSpy view(&scene);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_VERIFY(!view.painted.isEmpty());
+
+    // What the window shows, repainted only where the view was asked to.
+    QImage shown(1280, 720, QImage::Format_RGB32);
+    const auto render = [&](QImage& into, const QRegion& where) {
+        QPainter p(&into);
+        if (!where.isEmpty()) p.setClipRegion(where);
+        scene.render(&p, QRectF(into.rect()), QRectF(into.rect()));
+    };
+    render(shown, {});
+    for (double dt : {1.0 / 60, 1.0 / 30, 0.5, 0.5, 1.0}) {
+        QRegion shapes;
+        for (int i = 0; i < b->shapes().size(); ++i) shapes += b->shape_rect(i).toAlignedRect();
+        b->advance(dt);
+        for (int i = 0; i < b->shapes().size(); ++i) shapes += b->shape_rect(i).toAlignedRect();
+        view.painted = {};
+        QTRY_VERIFY(!view.painted.isEmpty());
+        // The view grows what it repaints by a pixel or two for smoothing, no more.
+        QRegion grown;
+        for (const QRect& r : shapes) grown += r.adjusted(-3, -3, 3, 3);
+        QVERIFY2((view.painted - grown).isEmpty(),
+                 qPrintable(QStringLiteral("painted beyond the shapes")));
+        qint64 area = 0;
+        for (const QRect& r : view.painted) area += qint64(r.width()) * r.height();
+        QVERIFY2(area < 1280 * 720 / 10, qPrintable(QString::number(area)));
+        render(shown, view.painted);
+    }
+    // Nothing the drift moved was left unmarked: no trail of an old place remains.
+    QImage whole(1280, 720, QImage::Format_RGB32);
+    render(whole, {});
+    QCOMPARE(shown, whole);
 }
 
 QTEST_MAIN(BackdropsTest)

@@ -1,5 +1,6 @@
 #include "ui/controls/felt_backdrop.h"
 
+#include "stage/device_pixels.h"
 #include "stage/texture_cache.h"
 #include "ui/theme/palette.h"
 
@@ -47,21 +48,33 @@ void FeltBackdrop::resizeEvent(QGraphicsSceneResizeEvent* event) {
 void FeltBackdrop::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
     const QRectF r = rect();
     if (r.isEmpty()) return;
-    painter->save();
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->fillRect(r, Palette::BG_DEEP);
+    const QSize px = DevicePixels::device_rect(painter, r).size();
+    if (_drawn.size() != px) _drawn = draw_felt(r.size(), px);
+    DevicePixels::draw(painter, r, _drawn);
+}
+
+QPixmap FeltBackdrop::draw_felt(const QSizeF& size, const QSize& px) const {
+    // Opaque, so that every later frame is a plain copy.
+    QImage img(px, QImage::Format_RGB32);
+    QPainter painter(&img);
+    painter.scale(px.width() / size.width(), px.height() / size.height());
+    const QRectF r(QPointF(), size);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.fillRect(r, Palette::BG_DEEP);
 
     const qreal side = 1.2 * std::max(r.width(), r.height());
-    painter->drawImage(QRectF(r.center() - QPointF(side / 2, side / 2), QSizeF(side, side)), _glow);
+    painter.drawImage(QRectF(r.center() - QPointF(side / 2, side / 2), QSizeF(side, side)), _glow);
 
     const QPixmap pattern = TextureCache::pixmap(QString::fromLatin1(PATTERN));
-    painter->save();
-    painter->setOpacity(painter->opacity() * PATTERN_ALPHA);
-    painter->drawTiledPixmap(r, pattern);
-    painter->restore();
+    painter.save();
+    painter.setOpacity(PATTERN_ALPHA);
+    painter.drawTiledPixmap(r, pattern);
+    painter.restore();
 
     // Stretched past the edges, so the darkening is elliptical and only the rim darkens.
     const QSizeF big = r.size() * 1.5;
-    painter->drawImage(QRectF(r.center() - QPointF(big.width() / 2, big.height() / 2), big), _vignette);
-    painter->restore();
+    painter.drawImage(QRectF(r.center() - QPointF(big.width() / 2, big.height() / 2), big),
+                      _vignette);
+    painter.end();
+    return QPixmap::fromImage(img);
 }

@@ -3,6 +3,7 @@
 #include "stage/control.h"
 
 #include <QImage>
+#include <QPixmap>
 
 // The drawn dark felt behind the waiting room: deep green, a soft glow in the middle,
 // a faint tile pattern and darkened edges. Fills its parent and ignores the mouse.
@@ -26,6 +27,10 @@ protected:
     void resizeEvent(QGraphicsSceneResizeEvent* event) override;
 
 private:
+    // The whole felt at the device pixel size it is shown at, drawn once per size.
+    [[nodiscard]] QPixmap draw_felt(const QSizeF& size, const QSize& px) const;
+
     QImage _glow;
     QImage _vignette;
+    QPixmap _drawn;
 };

@@ -1,11 +1,16 @@
 #include "ui/controls/hall_backdrop.h"
 
+#include "stage/device_pixels.h"
 #include "stage/frame_clock.h"
 #include "ui/theme/hall_palette.h"
 
+#include <QGraphicsScene>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QStyleOptionGraphicsItem>
+
+#include <algorithm>
 
 #include <cmath>
 #include <map>
@@ -21,11 +26,28 @@ struct Draws {
     double uniform(double lo, double hi) { return lo + (hi - lo) * (double(gen()) / 4294967296.0); }
 };
 
-QColor blend(const QColor& a, const QColor& b, double k) {
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * k), float(a.greenF() + (b.greenF() - a.greenF()) * k),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * k),
-                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * k));
+struct Rgb {
+    double r, g, b;
+};
+
+Rgb rgb(const QColor& c) {
+    return {c.redF(), c.greenF(), c.blueF()};
 }
+
+Rgb blend(const Rgb& a, const Rgb& b, double k) {
+    return {a.r + (b.r - a.r) * k, a.g + (b.g - a.g) * k, a.b + (b.b - a.b) * k};
+}
+
+QRgb to_rgb(const Rgb& c) {
+    const auto channel = [](double v) { return int(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+    return qRgb(channel(c.r), channel(c.g), channel(c.b));
+}
+
+// How far a shape reaches from its centre, in units of its size, at any rotation (the
+// stems' corners reach furthest, about 0.66).
+constexpr qreal SHAPE_REACH = 0.8;
+// Clear pixels round a sprite, so its turned edges blend out smoothly.
+constexpr qreal SPRITE_PAD = 2;
 
 QPainterPath circle(qreal x, qreal y, qreal radius, qreal r) {
     QPainterPath p;
@@ -46,6 +68,8 @@ QPainterPath polygon(std::initializer_list<QPointF> points, qreal r) {
 
 HallBackdrop::HallBackdrop(QGraphicsItem* parent) : Control(parent), _shapes(make_shapes()) {
     setObjectName(QStringLiteral("HallBackdrop"));
+    // The exposed rectangle tells paint which shapes to draw again.
+    setFlag(ItemUsesExtendedStyleOption);
     set_mouse_filter(MouseFilter::IGNORE);
     set_fill_parent(true);
     const int n = GRADIENT_SIZE;
@@ -88,14 +112,44 @@ QList<HallBackdrop::Shape> HallBackdrop::make_shapes() {
     return out;
 }
 
+QPointF HallBackdrop::shape_centre(const Shape& s) const {
+    return {s.pos.x() * size().width(),
+            s.pos.y() * size().height() + 10 * std::sin(_t * s.speed + s.phase)};
+}
+
+qreal HallBackdrop::shape_turn(const Shape& s) const {
+    return s.rotation + 0.08 * std::sin(0.3 * _t + s.phase);
+}
+
+QRectF HallBackdrop::shape_rect(int i) const {
+    const Shape& s = _shapes[i];
+    // The sprite's pad and one pixel of smoothing beyond it.
+    const qreal half = SHAPE_REACH * s.size + SPRITE_PAD + 1;
+    const QPointF c = shape_centre(s);
+    return QRectF(c - QPointF(half, half), QSizeF(2 * half, 2 * half)).toAlignedRect();
+}
+
 void HallBackdrop::advance(double dt) {
+    QGraphicsScene* on = scene();
+    if (!on || size().isEmpty() || !isVisible() || effectiveOpacity() <= 0) {
+        _t += dt;
+        return;
+    }
+    QList<QRectF> before;
+    for (int i = 0; i < _shapes.size(); ++i) before << shape_rect(i);
     _t += dt;
-    update();
+    // Marked on the scene, not the item: an item keeps one rectangle round all that was
+    // marked on it, which for shapes spread over the sky is nearly the whole of it.
+    for (int i = 0; i < _shapes.size(); ++i) {
+        on->update(mapRectToScene(before[i]));
+        on->update(mapRectToScene(shape_rect(i)));
+    }
 }
 
 void HallBackdrop::resizeEvent(QGraphicsSceneResizeEvent* event) {
     Control::resizeEvent(event);
     make_sky();
+    _background = {};
     update();
 }
 
@@ -103,16 +157,17 @@ void HallBackdrop::make_sky() {
     // The quad's corner colours blended bilinearly; smooth enough to draw from a quarter size.
     const QSizeF s = size();
     const int w = std::max(2, int(std::ceil(s.width() / 4))), h = std::max(2, int(std::ceil(s.height() / 4)));
-    const QColor tl = HallPalette::SKY_TOP;
-    const QColor tr = blend(HallPalette::SKY_TOP, HallPalette::SKY_BOTTOM, 0.25);
-    const QColor br = HallPalette::SKY_BOTTOM;
-    const QColor bl = blend(HallPalette::SKY_BOTTOM, HallPalette::SKY_TOP, 0.20);
+    const Rgb top = rgb(HallPalette::SKY_TOP), bottom = rgb(HallPalette::SKY_BOTTOM);
+    const Rgb tl = top;
+    const Rgb tr = blend(top, bottom, 0.25);
+    const Rgb br = bottom;
+    const Rgb bl = blend(bottom, top, 0.20);
     _sky = QImage(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y) {
         const double v = double(y) / (h - 1);
-        const QColor left = blend(tl, bl, v), right = blend(tr, br, v);
+        const Rgb left = blend(tl, bl, v), right = blend(tr, br, v);
         auto* px = reinterpret_cast<QRgb*>(_sky.scanLine(y));
-        for (int x = 0; x < w; ++x) px[x] = blend(left, right, double(x) / (w - 1)).rgb();
+        for (int x = 0; x < w; ++x) px[x] = to_rgb(blend(left, right, double(x) / (w - 1)));
     }
 }
 
@@ -176,32 +231,68 @@ void HallBackdrop::draw_shape(QPainter* painter, const QString& kind, qreal r, c
     painter->restore();
 }
 
-void HallBackdrop::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+QPixmap HallBackdrop::draw_background(const QSize& px) const {
+    const QRectF r = rect();
+    QImage img(px, QImage::Format_RGB32);
+    QPainter painter(&img);
+    painter.scale(px.width() / r.width(), px.height() / r.height());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.drawImage(r, _sky);
+
+    const qreal big = std::max(r.width(), r.height());
+    auto glow_at = [&](const QImage& glow, qreal side, QPointF centre) {
+        painter.drawImage(QRectF(centre - QPointF(side / 2, side / 2), QSizeF(side, side)), glow);
+    };
+    glow_at(_glow, 0.9 * big, {0.15 * r.width(), 0.08 * r.height()});
+    painter.setOpacity(0.8);
+    glow_at(_glow_tinted, 0.56 * big, {0.92 * r.width(), 0.90 * r.height()});
+    painter.end();
+    return QPixmap::fromImage(img);
+}
+
+void HallBackdrop::make_sprites(qreal scale) {
+    _sprites.clear();
+    for (const Shape& s : _shapes) {
+        const int side = int(std::ceil(2 * (SHAPE_REACH * s.size + SPRITE_PAD) * scale));
+        QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(side / 2.0, side / 2.0);
+        p.scale(scale, scale);
+        draw_shape(&p, s.kind, s.size, Qt::white);
+        p.end();
+        _sprites << QPixmap::fromImage(img);
+    }
+    _sprite_scale = scale;
+}
+
+void HallBackdrop::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) {
     const QRectF r = rect();
     if (r.isEmpty()) return;
     if (_sky.isNull()) make_sky();
+    const QSize px = DevicePixels::device_rect(painter, r).size();
+    if (_background.size() != px) _background = draw_background(px);
+    DevicePixels::draw(painter, r, _background);
+
+    const qreal scale = std::sqrt(std::abs(painter->deviceTransform().determinant()));
+    if (_sprites.size() != _shapes.size() || !qFuzzyCompare(_sprite_scale, scale))
+        make_sprites(scale);
+    const QRectF exposed = option ? option->exposedRect : r;
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->drawImage(r, _sky);
-
-    const qreal big = std::max(r.width(), r.height());
-    auto glow_at = [&](const QImage& img, qreal side, QPointF centre) {
-        painter->drawImage(QRectF(centre - QPointF(side / 2, side / 2), QSizeF(side, side)), img);
-    };
-    glow_at(_glow, 0.9 * big, {0.15 * r.width(), 0.08 * r.height()});
-    painter->save();
-    painter->setOpacity(painter->opacity() * 0.8);
-    glow_at(_glow_tinted, 0.56 * big, {0.92 * r.width(), 0.90 * r.height()});
-    painter->restore();
-
-    for (const Shape& s : _shapes) {
-        const QPointF centre(s.pos.x() * r.width(), s.pos.y() * r.height() + 10 * std::sin(_t * s.speed + s.phase));
-        const qreal turn = s.rotation + 0.08 * std::sin(0.3 * _t + s.phase);
+    const qreal base_opacity = painter->opacity();
+    for (int i = 0; i < _shapes.size(); ++i) {
+        if (!exposed.intersects(shape_rect(i))) continue;
+        const Shape& s = _shapes[i];
+        const QPixmap& sprite = _sprites[i];
         painter->save();
-        painter->translate(centre);
-        painter->rotate(turn * 180 / std::numbers::pi);
-        draw_shape(painter, s.kind, s.size, QColor::fromRgbF(1, 1, 1, float(s.opacity)));
+        painter->translate(shape_centre(s));
+        painter->rotate(shape_turn(s) * 180 / std::numbers::pi);
+        painter->scale(1 / scale, 1 / scale);
+        painter->setOpacity(base_opacity * s.opacity);
+        painter->drawPixmap(QPointF(-sprite.width() / 2.0, -sprite.height() / 2.0), sprite);
         painter->restore();
     }
     painter->restore();

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QList>
 #include <QMetaObject>
+#include <QPixmap>
 #include <QStringList>
 
 class QPainter;
@@ -37,8 +38,11 @@ public:
     [[nodiscard]] static QList<Shape> make_shapes();
     [[nodiscard]] const QList<Shape>& shapes() const { return _shapes; }
     [[nodiscard]] double elapsed() const { return _t; }
-    // Moves the clock on; each frame does this with its frame time.
+    // Moves the clock on; each frame does this with its frame time. Only the shapes'
+    // old and new places are marked for repainting.
     void advance(double dt);
+    // Where shape i stands now, with its rotation's reach, in the control's coordinates.
+    [[nodiscard]] QRectF shape_rect(int i) const;
 
     // One shape of that kind, size r and colour, centred on the painter's origin (the
     // caller sets position and rotation). Unknown kinds draw the small dot.
@@ -51,10 +55,19 @@ protected:
 
 private:
     void make_sky();
+    // The sky and the glows at the device pixel size they are shown at.
+    [[nodiscard]] QPixmap draw_background(const QSize& px) const;
+    // Each shape in white, at device pixels per unit `scale`, centred in its sprite.
+    void make_sprites(qreal scale);
+    [[nodiscard]] QPointF shape_centre(const Shape& s) const;
+    [[nodiscard]] qreal shape_turn(const Shape& s) const;
 
     QList<Shape> _shapes;
     QImage _glow;
     QImage _glow_tinted;
     QImage _sky;
+    QPixmap _background;
+    QList<QPixmap> _sprites;
+    qreal _sprite_scale = 0;
     double _t = 0;
 };
