@@ -160,18 +160,21 @@ Frames still_board() {
                           {{1240, 150}, {0, 28}, {-1, 0}, 270}};  // right
     for (const Seat& s : seats)
         for (int i = 0; i < 13; ++i) place(BACK, s.hand + s.along * i, back, s.turn);
-    // Melds and rivers of all four seats.
-    const Seat rivers[] = {{{480, 470}, {40, 0}, {0, 56}, 0},
-                           {{480, 250}, {40, 0}, {0, -56}, 180},
-                           {{380, 230}, {0, 40}, {-56, 0}, 90},
-                           {{900, 230}, {0, 40}, {56, 0}, 270}};
+    // Rivers (six to a row, rows growing toward the seat) and two melds of three per seat.
+    struct Pile {
+        QPointF river, along, across, melds, meld_along;
+        int turn;
+    };
+    const Pile piles[] = {{{540, 420}, {40, 0}, {0, 56}, {900, 560}, {48, 0}, 0},
+                          {{740, 300}, {-40, 0}, {0, -56}, {420, 100}, {-48, 0}, 180},
+                          {{440, 250}, {0, 40}, {-56, 0}, {120, 560}, {0, -48}, 90},
+                          {{840, 450}, {0, -40}, {56, 0}, {1160, 160}, {0, 48}, 270}};
     for (int s = 0; s < 4; ++s) {
-        const Seat& r = rivers[s];
+        const Pile& p = piles[s];
         for (int i = 0; i < 20; ++i)
-            place(face(i + s), r.hand + r.along * (i % 6) + r.across * (i / 6), river, r.turn);
-        const QPointF meld_at = r.hand + r.across * 4.2;
+            place(face(i + s), p.river + p.along * (i % 6) + p.across * (i / 6), river, p.turn);
         for (int i = 0; i < 6; ++i)
-            place(face(i), meld_at + r.along * (i * 1.1 + (i / 3) * 0.4), meld, r.turn);
+            place(face(i), p.melds + p.meld_along * (i + (i / 3) * 0.3), meld, p.turn);
     }
     const Frames f = render_frames(stage, FRAMES, [](int) {});
     out.frame_ms = f.frame_ms;
