@@ -5,6 +5,7 @@
 #include <QTransform>
 
 #include <optional>
+#include <utility>
 
 class QPainter;
 
@@ -27,5 +28,30 @@ void blit(QPainter* painter, const QPoint& at, const QPixmap& pm);
 // Draws pm, made at the device pixel size of rect, over rect: a blit while the painter
 // only scales and moves, else a smooth transformed drawing.
 void draw(QPainter* painter, const QRectF& rect, const QPixmap& pm);
+
+// The last two things made for a key (a device size, a scale), so that a snapshot
+// drawn at another scale between two frames does not make the window's one again.
+template <typename Key, typename Value>
+class LastTwo {
+public:
+    template <typename Make>
+    const Value& get(const Key& key, Make&& make) {
+        if (_slots[0] && _slots[0]->first == key) return _slots[0]->second;
+        if (_slots[1] && _slots[1]->first == key) {
+            std::swap(_slots[0], _slots[1]);
+        } else {
+            _slots[1] = std::move(_slots[0]);
+            _slots[0].emplace(key, make());
+        }
+        return _slots[0]->second;
+    }
+    void clear() {
+        _slots[0].reset();
+        _slots[1].reset();
+    }
+
+private:
+    std::optional<std::pair<Key, Value>> _slots[2];
+};
 
 }  // namespace DevicePixels

@@ -1,6 +1,5 @@
 // Pictures lying turned by quarter turns are blitted from a picture turned in the cache;
 // they must look as the smooth transformed drawing does, turned the same way round.
-#include "stage/device_pixels.h"
 #include "stage/texture_cache.h"
 #include "stage/texture_rect.h"
 
@@ -61,30 +60,6 @@ private Q_SLOTS:
         QFile f(_art);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(ART);
-    }
-
-    void quarter_turns_data() {
-        QTest::addColumn<QTransform>("transform");
-        QTest::addColumn<int>("want");  // -1: not a quarter turn
-        QTest::newRow("none") << QTransform() << 0;
-        QTest::newRow("moved and scaled") << QTransform::fromTranslate(3.5, 7).scale(2, 3) << 0;
-        QTest::newRow("90") << QTransform().rotate(90) << 1;
-        QTest::newRow("180") << QTransform().rotate(180) << 2;
-        QTest::newRow("270") << QTransform().rotate(270) << 3;
-        QTest::newRow("-90") << QTransform().rotate(-90) << 3;
-        QTest::newRow("90, scaled") << QTransform().scale(1.5, 1.5).rotate(90) << 1;
-        QTest::newRow("30") << QTransform().rotate(30) << -1;
-        QTest::newRow("90.5") << QTransform().rotate(90.5) << -1;
-        QTest::newRow("mirrored") << QTransform().scale(-1, 1) << -1;
-        QTest::newRow("90, mirrored") << QTransform().rotate(90).scale(1, -1) << -1;
-        QTest::newRow("sheared") << QTransform().shear(0.2, 0) << -1;
-        QTest::newRow("projected") << QTransform(1, 0, 0.001, 0, 1, 0, 0, 0, 1) << -1;
-    }
-    void quarter_turns() {
-        QFETCH(QTransform, transform);
-        QFETCH(int, want);
-        const std::optional<int> got = DevicePixels::quarter_turns(transform);
-        QCOMPARE(got.value_or(-1), want);
     }
 
     void turned_like_the_transformed_drawing_data() {

@@ -42,6 +42,7 @@ QImage FeltBackdrop::make_vignette() {
 
 void FeltBackdrop::resizeEvent(QGraphicsSceneResizeEvent* event) {
     Control::resizeEvent(event);
+    _drawn.clear();
     update();
 }
 
@@ -49,8 +50,7 @@ void FeltBackdrop::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWi
     const QRectF r = rect();
     if (r.isEmpty()) return;
     const QSize px = DevicePixels::device_rect(painter, r).size();
-    if (_drawn.size() != px) _drawn = draw_felt(r.size(), px);
-    DevicePixels::draw(painter, r, _drawn);
+    DevicePixels::draw(painter, r, _drawn.get(px, [&] { return draw_felt(r.size(), px); }));
 }
 
 QPixmap FeltBackdrop::draw_felt(const QSizeF& size, const QSize& px) const {

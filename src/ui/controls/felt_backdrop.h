@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stage/control.h"
+#include "stage/device_pixels.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -32,5 +33,5 @@ private:
 
     QImage _glow;
     QImage _vignette;
-    QPixmap _drawn;
+    DevicePixels::LastTwo<QSize, QPixmap> _drawn;
 };

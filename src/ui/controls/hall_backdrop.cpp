@@ -149,7 +149,7 @@ void HallBackdrop::advance(double dt) {
 void HallBackdrop::resizeEvent(QGraphicsSceneResizeEvent* event) {
     Control::resizeEvent(event);
     make_sky();
-    _background = {};
+    _background.clear();
     update();
 }
 
@@ -251,8 +251,8 @@ QPixmap HallBackdrop::draw_background(const QSize& px) const {
     return QPixmap::fromImage(img);
 }
 
-void HallBackdrop::make_sprites(qreal scale) {
-    _sprites.clear();
+QList<QPixmap> HallBackdrop::make_sprites(qreal scale) const {
+    QList<QPixmap> sprites;
     for (const Shape& s : _shapes) {
         const int side = int(std::ceil(2 * (SHAPE_REACH * s.size + SPRITE_PAD) * scale));
         QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
@@ -263,9 +263,9 @@ void HallBackdrop::make_sprites(qreal scale) {
         p.scale(scale, scale);
         draw_shape(&p, s.kind, s.size, Qt::white);
         p.end();
-        _sprites << QPixmap::fromImage(img);
+        sprites << QPixmap::fromImage(img);
     }
-    _sprite_scale = scale;
+    return sprites;
 }
 
 void HallBackdrop::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) {
@@ -273,12 +273,10 @@ void HallBackdrop::paint(QPainter* painter, const QStyleOptionGraphicsItem* opti
     if (r.isEmpty()) return;
     if (_sky.isNull()) make_sky();
     const QSize px = DevicePixels::device_rect(painter, r).size();
-    if (_background.size() != px) _background = draw_background(px);
-    DevicePixels::draw(painter, r, _background);
+    DevicePixels::draw(painter, r, _background.get(px, [&] { return draw_background(px); }));
 
     const qreal scale = std::sqrt(std::abs(painter->deviceTransform().determinant()));
-    if (_sprites.size() != _shapes.size() || !qFuzzyCompare(_sprite_scale, scale))
-        make_sprites(scale);
+    const QList<QPixmap>& sprites = _sprites.get(scale, [&] { return make_sprites(scale); });
     const QRectF exposed = option ? option->exposedRect : r;
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
@@ -286,7 +284,7 @@ void HallBackdrop::paint(QPainter* painter, const QStyleOptionGraphicsItem* opti
     for (int i = 0; i < _shapes.size(); ++i) {
         if (!exposed.intersects(shape_rect(i))) continue;
         const Shape& s = _shapes[i];
-        const QPixmap& sprite = _sprites[i];
+        const QPixmap& sprite = sprites[i];
         painter->save();
         painter->translate(shape_centre(s));
         painter->rotate(shape_turn(s) * 180 / std::numbers::pi);

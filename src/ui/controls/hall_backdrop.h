@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stage/control.h"
+#include "stage/device_pixels.h"
 
 #include <QImage>
 #include <QList>
@@ -58,7 +59,7 @@ private:
     // The sky and the glows at the device pixel size they are shown at.
     [[nodiscard]] QPixmap draw_background(const QSize& px) const;
     // Each shape in white, at device pixels per unit `scale`, centred in its sprite.
-    void make_sprites(qreal scale);
+    [[nodiscard]] QList<QPixmap> make_sprites(qreal scale) const;
     [[nodiscard]] QPointF shape_centre(const Shape& s) const;
     [[nodiscard]] qreal shape_turn(const Shape& s) const;
 
@@ -66,8 +67,7 @@ private:
     QImage _glow;
     QImage _glow_tinted;
     QImage _sky;
-    QPixmap _background;
-    QList<QPixmap> _sprites;
-    qreal _sprite_scale = 0;
+    DevicePixels::LastTwo<QSize, QPixmap> _background;
+    DevicePixels::LastTwo<qreal, QList<QPixmap>> _sprites;
     double _t = 0;
 };
