@@ -66,16 +66,22 @@ private Q_SLOTS:
         QTest::addColumn<int>("quarter");
         QTest::addColumn<qreal>("scale");
         QTest::addColumn<QColor>("tint");
+        // The scale comes from a high-DPI device instead of the view's transform.
+        QTest::addColumn<bool>("hidpi");
         for (int q : {1, 2, 3}) {
-            QTest::addRow("%d", 90 * q) << q << 1.0 << QColor(Qt::white);
-            QTest::addRow("%d, view at 1.5", 90 * q) << q << 1.5 << QColor(Qt::white);
-            QTest::addRow("%d, tinted", 90 * q) << q << 1.0 << QColor::fromRgbF(1.0, 0.6, 0.5);
+            QTest::addRow("%d", 90 * q) << q << 1.0 << QColor(Qt::white) << false;
+            QTest::addRow("%d, view at 1.5", 90 * q) << q << 1.5 << QColor(Qt::white) << false;
+            QTest::addRow("%d, device pixel ratio 2", 90 * q)
+                << q << 2.0 << QColor(Qt::white) << true;
+            QTest::addRow("%d, tinted", 90 * q)
+                << q << 1.0 << QColor::fromRgbF(1.0, 0.6, 0.5) << false;
         }
     }
     void turned_like_the_transformed_drawing() {
         QFETCH(int, quarter);
         QFETCH(qreal, scale);
         QFETCH(QColor, tint);
+        QFETCH(bool, hidpi);
         QGraphicsScene scene;
         auto* t = new TextureRect(_art);
         scene.addItem(t);
@@ -87,8 +93,10 @@ private Q_SLOTS:
 
         QImage fast = blank(scale);
         {
+            if (hidpi) fast.setDevicePixelRatio(scale);
             QPainter p(&fast);
-            scene.render(&p, QRectF(fast.rect()), QRectF(QPointF(), QSizeF(fast.size()) / scale));
+            const QRectF logical(QPointF(), QSizeF(fast.size()) / scale);
+            scene.render(&p, hidpi ? logical : QRectF(fast.rect()), logical);
         }
         // The picture at its pixel size drawn through the turn, as any other angle is.
         QImage transformed = blank(scale);
@@ -102,6 +110,7 @@ private Q_SLOTS:
             p.drawPixmap(QRectF(QPointF(-SIZE.width() / 2, -SIZE.height() / 2), SIZE), pm,
                          QRectF(pm.rect()));
         }
+        fast.setDevicePixelRatio(1);
         const Diff d = compare(fast, transformed, 3);
         QVERIFY2(
             d.over == 0,
