@@ -13,6 +13,7 @@ TextureRect::TextureRect(const QString& path, QGraphicsItem* parent) : Control(p
 
 void TextureRect::set_path(const QString& path) {
     _path = path;
+    _drawn = {};
     updateGeometry();
     update();
 }
@@ -38,6 +39,16 @@ QRectF TextureRect::image_rect() const {
     return QRectF(QPointF((size().width() - s.width()) / 2, (size().height() - s.height()) / 2), s);
 }
 
+const QPixmap& TextureRect::picture(const QSize& px, bool padded, int quarter) {
+    // Kept from the last paint: a still or moving picture asks the cache nothing.
+    const QRgba64 tint = effective_tint().rgba64();
+    if (_drawn.pm.isNull() || _drawn.px != px || _drawn.padded != padded ||
+        _drawn.quarter != quarter || _drawn.tint != tint)
+        _drawn = {TextureCache::tinted(_path, px, QColor(tint), padded, quarter), px, tint, padded,
+                  quarter};
+    return _drawn.pm;
+}
+
 void TextureRect::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
     if (_path.isEmpty()) return;
     const QRectF target = image_rect();
@@ -49,10 +60,13 @@ void TextureRect::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWid
         const QRect on_device = DevicePixels::device_rect(painter, target);
         const bool sideways = *quarter % 2 == 1;
         const QSize px = sideways ? on_device.size().transposed() : on_device.size();
-        const QPixmap pm = TextureCache::tinted(_path, px, effective_tint(), false, *quarter);
+        const QPixmap& pm = picture(px, false, *quarter);
+        if (_stretch != Stretch::KEEP_ASPECT_COVERED) {
+            DevicePixels::blit(painter, on_device.topLeft(), pm);
+            return;
+        }
         painter->save();
-        if (_stretch == Stretch::KEEP_ASPECT_COVERED)
-            painter->setClipRect(rect(), Qt::IntersectClip);
+        painter->setClipRect(rect(), Qt::IntersectClip);
         DevicePixels::blit(painter, on_device.topLeft(), pm);
         painter->restore();
         return;
@@ -64,7 +78,7 @@ void TextureRect::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWid
     // without the painter's anti-aliasing, which is many times slower for turned
     // images; the smooth scaling blends that pixel into a soft edge.
     const bool turned = device.type() >= QTransform::TxRotate;
-    const QPixmap pm = TextureCache::tinted(_path, px, effective_tint(), turned);
+    const QPixmap& pm = picture(px, turned, 0);
     painter->save();
     if (_stretch == Stretch::KEEP_ASPECT_COVERED) painter->setClipRect(rect(), Qt::IntersectClip);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);

@@ -2,6 +2,9 @@
 
 #include "stage/control.h"
 
+#include <QPixmap>
+#include <QRgba64>
+
 // An image by asset path, drawn at the pixel size it is shown at.
 class TextureRect : public Control {
     Q_OBJECT
@@ -24,6 +27,16 @@ protected:
     [[nodiscard]] QSizeF sizeHint(Qt::SizeHint which, const QSizeF& constraint = {}) const override;
 
 private:
+    [[nodiscard]] const QPixmap& picture(const QSize& px, bool padded, int quarter);
+
+    struct Drawn {
+        QPixmap pm;
+        QSize px;
+        QRgba64 tint{};
+        bool padded = false;
+        int quarter = 0;
+    };
     QString _path;
+    Drawn _drawn;
     Stretch _stretch = Stretch::KEEP_ASPECT_CENTERED;
 };

@@ -1,12 +1,16 @@
 // Pictures lying turned by quarter turns are blitted from a picture turned in the cache;
-// they must look as the smooth transformed drawing does, turned the same way round.
-#include "stage/texture_cache.h"
+// they must look as the smooth transformed drawing does, turned the same way round. The
+// picture a texture keeps between paints follows its path, tint, size and turn.
 #include "stage/texture_rect.h"
+#include "stage/texture_cache.h"
 
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -48,11 +52,12 @@ QImage blank(qreal scale) {
 
 }  // namespace
 
-class TurnedPicturesTest : public QObject {
+class TextureRectTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir _dir;
     QString _art;
+    QString _other;
 
 private Q_SLOTS:
     void initTestCase() {
@@ -60,6 +65,52 @@ private Q_SLOTS:
         QFile f(_art);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(ART);
+        _other = _dir.filePath(QStringLiteral("other.svg"));
+        QFile g(_other);
+        QVERIFY(g.open(QIODevice::WriteOnly));
+        g.write(
+            "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='56'>"
+            "<circle cx='20' cy='28' r='15' fill='#222'/></svg>");
+    }
+
+    // One texture changed between paints draws what a fresh one with its settings draws.
+    void kept_picture_follows_changes() {
+        QGraphicsScene scene;
+        auto* kept = new TextureRect(_art);
+        scene.addItem(kept);
+        kept->set_stretch(TextureRect::Stretch::SCALE);
+        kept->setGeometry(QRectF(AT, SIZE));
+        kept->set_pivot(QPointF(SIZE.width() / 2, SIZE.height() / 2));
+        const auto draw = [](QGraphicsScene& s) {
+            QImage img = blank(1);
+            QPainter p(&img);
+            s.render(&p, QRectF(img.rect()), QRectF(img.rect()));
+            return img;
+        };
+        const auto fresh = [&] {
+            QGraphicsScene s;
+            auto* t = new TextureRect(kept->path());
+            s.addItem(t);
+            t->set_stretch(TextureRect::Stretch::SCALE);
+            t->setGeometry(kept->geometry());
+            t->set_pivot(kept->pivot());
+            t->setRotation(kept->rotation());
+            t->set_modulate(kept->modulate());
+            return draw(s);
+        };
+        const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+            {"as made", [] {}},
+            {"tinted", [&] { kept->set_modulate(QColor::fromRgbF(0.5, 0.8, 1.0)); }},
+            {"turned", [&] { kept->setRotation(90); }},
+            {"resized", [&] { kept->resize(30, 42); }},
+            {"turned back", [&] { kept->setRotation(0); }},
+            {"another picture", [&] { kept->set_path(_other); }},
+            {"untinted", [&] { kept->set_modulate(Qt::white); }},
+        };
+        for (const auto& [what, change] : changes) {
+            change();
+            QVERIFY2(draw(scene) == fresh(), what);
+        }
     }
 
     void turned_like_the_transformed_drawing_data() {
@@ -139,5 +190,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TurnedPicturesTest)
-#include "turned_pictures_test.moc"
+QTEST_MAIN(TextureRectTest)
+#include "texture_rect_test.moc"
