@@ -41,6 +41,14 @@ QRect device_rect(const QPainter* painter, const QRectF& rect) {
     return QRect(QPoint(int(std::lround(tl.x())), int(std::lround(tl.y()))), size);
 }
 
+QSize pixel_size(const QPainter* painter, const QRectF& rect) {
+    const QTransform& t = painter->deviceTransform();
+    if (quarter_turns(t) == 0) return device_rect(painter, rect).size();
+    const qreal scale = std::sqrt(std::abs(t.determinant()));
+    return {std::max(1, int(std::lround(rect.width() * scale))),
+            std::max(1, int(std::lround(rect.height() * scale)))};
+}
+
 void blit(QPainter* painter, const QPoint& at, const QPixmap& pm) {
     // The painter's device transform is its world transform followed by what the device
     // adds (high-DPI scale, redirection); undoing the latter leaves device pixels.

@@ -22,6 +22,10 @@ namespace DevicePixels {
 // its size rounded, and placed on the pixel nearest to its centre.
 [[nodiscard]] QRect device_rect(const QPainter* painter, const QRectF& rect);
 
+// The pixel size to make a picture of rect at for draw(): its device rectangle's while the
+// painter only scales and moves, else its size at the painter's mean scale.
+[[nodiscard]] QSize pixel_size(const QPainter* painter, const QRectF& rect);
+
 // Draws pm with its top-left at the device pixel `at`, untransformed.
 void blit(QPainter* painter, const QPoint& at, const QPixmap& pm);
 

@@ -1,7 +1,9 @@
-// Whether a transform only turns by quarter turns, and the two-slot keep of what was
-// made per device size.
+// Whether a transform only turns by quarter turns, the pixel size a picture is made at,
+// and the two-slot keep of what was made per device size.
 #include "stage/device_pixels.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QTest>
 
 class DevicePixelsTest : public QObject {
@@ -30,6 +32,28 @@ private Q_SLOTS:
         QFETCH(int, want);
         const std::optional<int> got = DevicePixels::quarter_turns(transform);
         QCOMPARE(got.value_or(-1), want);
+    }
+
+    // A picture is made the way round it is drawn: at its device rectangle while only
+    // scaled, at its own shape when the painter turns it.
+    void pixel_size_data() {
+        QTest::addColumn<QTransform>("transform");
+        QTest::addColumn<QSize>("want");
+        QTest::newRow("plain") << QTransform() << QSize(100, 50);
+        QTest::newRow("moved by half a pixel")
+            << QTransform::fromTranslate(0.5, 0.5) << QSize(100, 50);
+        QTest::newRow("scaled") << QTransform::fromScale(1.125, 1.125) << QSize(113, 56);
+        QTest::newRow("turned and scaled")
+            << QTransform().rotate(90).scale(2, 2) << QSize(200, 100);
+        QTest::newRow("at 30 degrees") << QTransform().rotate(30) << QSize(100, 50);
+    }
+    void pixel_size() {
+        QFETCH(QTransform, transform);
+        QFETCH(QSize, want);
+        QImage img(8, 8, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&img);
+        p.setWorldTransform(transform);
+        QCOMPARE(DevicePixels::pixel_size(&p, QRectF(0, 0, 100, 50)), want);
     }
 
     // The window's picture survives one drawn at another size between two frames (a

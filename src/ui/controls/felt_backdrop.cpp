@@ -49,7 +49,7 @@ void FeltBackdrop::resizeEvent(QGraphicsSceneResizeEvent* event) {
 void FeltBackdrop::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
     const QRectF r = rect();
     if (r.isEmpty()) return;
-    const QSize px = DevicePixels::device_rect(painter, r).size();
+    const QSize px = DevicePixels::pixel_size(painter, r);
     DevicePixels::draw(painter, r, _drawn.get(px, [&] { return draw_felt(r.size(), px); }));
 }
 

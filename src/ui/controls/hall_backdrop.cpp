@@ -11,7 +11,6 @@
 #include <QStyleOptionGraphicsItem>
 
 #include <algorithm>
-
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -272,10 +271,11 @@ void HallBackdrop::paint(QPainter* painter, const QStyleOptionGraphicsItem* opti
     const QRectF r = rect();
     if (r.isEmpty()) return;
     if (_sky.isNull()) make_sky();
-    const QSize px = DevicePixels::device_rect(painter, r).size();
+    const QSize px = DevicePixels::pixel_size(painter, r);
     DevicePixels::draw(painter, r, _background.get(px, [&] { return draw_background(px); }));
 
     const qreal scale = std::sqrt(std::abs(painter->deviceTransform().determinant()));
+    if (scale <= 0) return;
     const QList<QPixmap>& sprites = _sprites.get(scale, [&] { return make_sprites(scale); });
     const QRectF exposed = option ? option->exposedRect : r;
     painter->save();
