@@ -204,6 +204,32 @@ private Q_SLOTS:
         const QImage sharp = TableSkin::felt_picture(size, 2.0);
         QCOMPARE(sharp.size(), QSize(3200, 1440));
         QVERIFY(distance(sharp.pixelColor(3200 / 2, 1), TableSkin::RAIL_OUTER) < 12);
+
+        // At any device scale every pixel under a rail is wood and every one inside the lines
+        // felt: none is left undrawn where the two meet.
+        const auto wood = [](const QColor& c) {
+            return c.red() >= 0x38 && c.red() <= 0x5c && c.red() > c.green() &&
+                   c.green() > c.blue();
+        };
+        const auto felt = [](const QColor& c) {
+            return c.green() > c.red() + 10 && c.green() > 0x28;
+        };
+        for (const qreal scale : {1.0, 1.25, 1.333, 1.5, 2.0, 2.75}) {
+            const QImage pic = TableSkin::felt_picture(QSizeF(1280, 720), scale);
+            const int w = pic.width(), h = pic.height();
+            const auto edge_points = [&](int i) {
+                return std::array{QPoint(w / 3, i), QPoint(w / 2, h - 1 - i), QPoint(i, h / 3),
+                                  QPoint(w - 1 - i, h / 2)};
+            };
+            const auto where = [&](QPoint p) {
+                return qPrintable(
+                    QStringLiteral("scale %1 at %2,%3").arg(scale).arg(p.x()).arg(p.y()));
+            };
+            for (int i = 0; i < int(18 * scale) - 1; ++i)
+                for (const QPoint p : edge_points(i)) QVERIFY2(wood(pic.pixelColor(p)), where(p));
+            for (int i = int(std::ceil(19 * scale)) + 1; i < int(40 * scale); ++i)
+                for (const QPoint p : edge_points(i)) QVERIFY2(felt(pic.pixelColor(p)), where(p));
+        }
     }
 
     // The grain tiles without a seam: across the wrap it changes no more than between

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -26,6 +27,7 @@ int g_pictures = 0;
 constexpr double VIGNETTE_START = 0.55;
 constexpr double VIGNETTE_END = 1.3;
 constexpr double VIGNETTE_DEPTH = 0.38;
+constexpr int SHADE_STEPS = 16384;  // over squared distances 0 to 2
 
 constexpr int NOISE_OCTAVES = 4;
 constexpr std::uint32_t NOISE_SEED = 0x7ab1e5u;
@@ -142,24 +144,51 @@ QImage TableSkin::felt_picture(const QSizeF& size, qreal scale) {
     const int h = std::max(1, int(std::ceil(size.height() * scale)));
     static const QImage noise = noise_tile();
     QImage img(w, h, QImage::Format_RGB32);
-    const QRgb centre = GLOW_COLOR.rgb(), edge = FELT_COLOR.rgb();
-    for (int y = 0; y < h; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        const double dy = ((y + 0.5) / h - 0.5) * 2;
-        const uchar* grain = noise.constScanLine(int(y / scale) % NOISE_SIZE);
-        for (int x = 0; x < w; ++x) {
-            const double dx = ((x + 0.5) / w - 0.5) * 2;
-            const double d = std::sqrt(dx * dx + dy * dy);
-            const double g = grain[int(x / scale) % NOISE_SIZE] / 255.0;
+
+    // Colour and rim depend only on the squared elliptical distance, so they come from a table:
+    // per channel the felt under the grain and the grain's weight, both already shaded.
+    struct Shade {
+        std::array<float, 3> base;
+        float grain;
+    };
+    static const std::vector<Shade> shades = [] {
+        std::vector<Shade> table(SHADE_STEPS + 1);
+        const QRgb centre = GLOW_COLOR.rgb(), edge = FELT_COLOR.rgb();
+        for (int i = 0; i <= SHADE_STEPS; ++i) {
+            const double d = std::sqrt(double(i) / SHADE_STEPS * 2);
             const double t =
                 std::clamp((d - VIGNETTE_START) / (VIGNETTE_END - VIGNETTE_START), 0.0, 1.0);
             const double shade = 1 - VIGNETTE_DEPTH * t * t * (3 - 2 * t);
             const QRgb felt = mix(centre, edge, std::min(d, 1.0));
-            auto ch = [&](int c) {
-                const double v = (c * (1 - NOISE_ALPHA) + 255 * g * NOISE_ALPHA) * shade;
-                return std::clamp(int(std::lround(v)), 0, 255);
-            };
-            line[x] = qRgb(ch(qRed(felt)), ch(qGreen(felt)), ch(qBlue(felt)));
+            const int ch[3] = {qRed(felt), qGreen(felt), qBlue(felt)};
+            // Half a level more, so that truncating rounds.
+            for (int c = 0; c < 3; ++c)
+                table[i].base[c] = float(ch[c] * (1 - NOISE_ALPHA) * shade + 0.5);
+            table[i].grain = float(NOISE_ALPHA * shade);
+        }
+        return table;
+    }();
+
+    // The rails cover the edges, so the felt is left out beneath them.
+    const int inset_x = std::min(w / 2, int(std::floor(RAIL * double(w) / size.width())));
+    const int inset_y = std::min(h / 2, int(std::floor(RAIL * double(h) / size.height())));
+    std::vector<float> dx2(w);
+    std::vector<int> grain_x(w);
+    for (int x = 0; x < w; ++x) {
+        const double dx = ((x + 0.5) / w - 0.5) * 2;
+        dx2[x] = float(dx * dx);
+        grain_x[x] = int(x / scale) % NOISE_SIZE;
+    }
+    const float steps = float(SHADE_STEPS) / 2;
+    for (int y = inset_y; y < h - inset_y; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        const double dy = ((y + 0.5) / h - 0.5) * 2;
+        const auto dy2 = float(dy * dy);
+        const uchar* grain = noise.constScanLine(int(y / scale) % NOISE_SIZE);
+        for (int x = inset_x; x < w - inset_x; ++x) {
+            const Shade& s = shades[int((dx2[x] + dy2) * steps)];
+            const float g = float(grain[grain_x[x]]) * s.grain;
+            line[x] = qRgb(int(s.base[0] + g), int(s.base[1] + g), int(s.base[2] + g));
         }
     }
 
