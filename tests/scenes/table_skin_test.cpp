@@ -346,12 +346,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("phone");
         QTest::newRow("1280x720") << QSize(1280, 720) << false;
         QTest::newRow("1600x720") << QSize(1600, 720) << false;
-        QTest::newRow("phone") << QSize(1280, 720) << true;
+        QTest::newRow("1280x960") << QSize(1280, 960) << false;
+        // A phone held sideways, as the table always is: the portrait 1080x2400 turned.
+        QTest::newRow("phone") << QSize(2400, 1080) << true;
     }
     void shots() {
         QFETCH(QSize, window);
         QFETCH(bool, phone);
-        Screen s(_stage->root(), phone, !phone && window.width() == 1280);
+        Screen s(_stage->root(), phone, window == QSize(1280, 720));
         s.tag->resize(s.tag->effectiveSizeHint(Qt::PreferredSize));
         s.banner->setVisible(window.width() > 1280);
         show_at(window);
