@@ -281,6 +281,10 @@ private Q_SLOTS:
             QCOMPARE(desk.auto_btn->geometry(), QRectF(984, 10, 80, 48));
             QCOMPARE(desk.exit_btn->geometry(), QRectF(1164, 10, 90, 48));
             QCOMPARE(desk.exit_btn->focusPolicy(), Qt::NoFocus);
+            // Where the scene moves them later is theirs too, across a resize.
+            desk.exit_btn->setGeometry(QRectF(1100, 60, 120, 48));
+            show_at(QSize(1600, 720));
+            QCOMPARE(desk.exit_btn->geometry(), QRectF(1100, 60, 120, 48));
         }
         Screen phone(_stage->root(), true);
         show_at(Stage::BASE_LANDSCAPE);

@@ -233,13 +233,21 @@ void TableSkin::resizeEvent(QGraphicsSceneResizeEvent* event) {
 void TableSkin::set_phone(bool on) {
     if (on == _phone) return;
     _phone = on;
+    if (!on) {
+        const std::array<Button*, 3> row{_exit, _dismiss, _auto};
+        for (size_t i = 0; i < row.size(); ++i) {
+            if (!row[i] || _desk_places[i].isEmpty()) continue;
+            row[i]->setMinimumHeight(-1);
+            row[i]->setGeometry(_desk_places[i]);
+        }
+    }
     place();
 }
 
 void TableSkin::watch_width(Button* button) {
     if (!button) return;
     connect(button, &QGraphicsWidget::geometryChanged, this, [this] {
-        if (!_placing) place();
+        if (_phone && !_placing) place();
     });
 }
 
@@ -349,8 +357,9 @@ void TableSkin::place() {
     if (_board) _board->setPos(board_rect(size()).topLeft());
     if (_center) _center->setY(TableLayout::center_top(_phone));
 
-    const std::array<Button*, 3> row{_exit, _dismiss, _auto};
+    // On a desktop the buttons stay where the scene puts them.
     if (_phone) {
+        const std::array<Button*, 3> row{_exit, _dismiss, _auto};
         std::array<qreal, 3> widths{};
         for (size_t i = 0; i < row.size(); ++i) widths[i] = row[i] ? row[i]->size().width() : 0;
         const auto places = phone_row(_row_right, widths);
@@ -359,9 +368,6 @@ void TableSkin::place() {
             row[i]->setMinimumHeight(places[i].height());
             row[i]->setGeometry(places[i]);
         }
-    } else {
-        for (size_t i = 0; i < row.size(); ++i)
-            if (row[i] && !_desk_places[i].isEmpty()) row[i]->setGeometry(_desk_places[i]);
     }
 
     if (_popup && _card) {

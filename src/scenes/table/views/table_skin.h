@@ -61,9 +61,11 @@ public:
     // Fills the screen from beneath its other children and lets every press through.
     explicit TableSkin(QGraphicsItem* screen);
 
-    // Styles the controls once; from then on the skin keeps the board centred and, on phones,
-    // the top buttons in their row, whenever the screen's size or a button's width changes.
+    // Styles the controls, once per screen and before its first render. From then on the skin
+    // keeps the board centred on the screen, the centre display at its height and, on phones,
+    // the top buttons in their row: after every change of the screen's size or a button's width.
     void apply(const Controls& controls);
+    // On phones the top buttons stand in one row from the exit button's right edge.
     void set_phone(bool on);
     [[nodiscard]] bool phone() const { return _phone; }
 
