@@ -44,6 +44,7 @@ struct Screen {
     Button* agree = nullptr;
     Button* refuse = nullptr;
     Label* banner = nullptr;
+    Control* center = nullptr;
 
     Button* button(const QString& name, const QString& text, QRectF place) {
         auto* b = Nodes::named(new Button(text, board), name);
@@ -67,6 +68,10 @@ struct Screen {
                               .auto_btn = auto_btn,
                               .dismiss_btn = dismiss_btn,
                               .exit_btn = exit_btn};
+        center = Nodes::named(new Control(board), QStringLiteral("Center"));
+        center->set_mouse_filter(Control::MouseFilter::IGNORE);
+        center->setGeometry(QRectF(490, 100, 300, 140));
+        c.center = center;
         if (with_popup) {
             popup = Nodes::fill_parent(new Control(board));
             popup->setObjectName(QStringLiteral("DismissPopup"));
@@ -273,7 +278,8 @@ private Q_SLOTS:
     }
 
     // On a phone the three buttons stand right-aligned from the exit button's right edge and
-    // follow a change of width; on a desktop they keep the scene's places.
+    // follow a change of width; on a desktop they keep the scene's places. The centre display
+    // stands lower on a desktop.
     void top_buttons() {
         {
             Screen desk(_stage->root(), false);
@@ -281,6 +287,7 @@ private Q_SLOTS:
             QCOMPARE(desk.auto_btn->geometry(), QRectF(984, 10, 80, 48));
             QCOMPARE(desk.exit_btn->geometry(), QRectF(1164, 10, 90, 48));
             QCOMPARE(desk.exit_btn->focusPolicy(), Qt::NoFocus);
+            QCOMPARE(desk.center->pos(), QPointF(490, 288));
             // Where the scene moves them later is theirs too, across a resize.
             desk.exit_btn->setGeometry(QRectF(1100, 60, 120, 48));
             show_at(QSize(1600, 720));
@@ -291,6 +298,7 @@ private Q_SLOTS:
         QCOMPARE(phone.exit_btn->geometry(), QRectF(1164, 6, 90, 32));
         QCOMPARE(phone.dismiss_btn->geometry(), QRectF(1076, 6, 80, 32));
         QCOMPARE(phone.auto_btn->geometry(), QRectF(988, 6, 80, 32));
+        QCOMPARE(phone.center->pos(), QPointF(490, 262));
         // A button that grows for a longer text pushes the ones left of it along, gaps kept.
         phone.dismiss_btn->resize(100, 48);
         QCOMPARE(phone.dismiss_btn->geometry(), QRectF(1056, 6, 100, 32));
