@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < RUNS; ++i) {
             QElapsedTimer t;
             t.start();
-            const QImage img = TableSkin::felt_picture(c.size, c.scale);
+            const QImage img = TableSkin::felt_picture(c.size, (c.size * c.scale).toSize());
             ms.push_back(t.nsecsElapsed() / 1e6);
         }
         std::printf("felt picture %-24s median %6.2f ms   goal <= %.0f ms\n", c.name, median(ms),

@@ -185,7 +185,7 @@ private Q_SLOTS:
     // inside them, a light centre fading to the felt colour at the edges' middles, darker corners.
     void felt_picture() {
         const QSizeF size(1600, 720);
-        const QImage img = TableSkin::felt_picture(size, 1.0);
+        const QImage img = TableSkin::felt_picture(size, QSize(1600, 720));
         QCOMPARE(img.size(), QSize(1600, 720));
         const int w = img.width(), h = img.height();
         QVERIFY(distance(near(img, {w / 2, 0}), TableSkin::RAIL_OUTER) < 12);
@@ -206,7 +206,7 @@ private Q_SLOTS:
         QVERIFY(corner.green() < edge_mid.green());
 
         // Twice the device scale gives twice the pixels of the same picture.
-        const QImage sharp = TableSkin::felt_picture(size, 2.0);
+        const QImage sharp = TableSkin::felt_picture(size, QSize(3200, 1440));
         QCOMPARE(sharp.size(), QSize(3200, 1440));
         QVERIFY(distance(sharp.pixelColor(3200 / 2, 1), TableSkin::RAIL_OUTER) < 12);
 
@@ -220,7 +220,8 @@ private Q_SLOTS:
             return c.green() > c.red() + 10 && c.green() > 0x28;
         };
         for (const qreal scale : {1.0, 1.25, 1.333, 1.5, 2.0, 2.75}) {
-            const QImage pic = TableSkin::felt_picture(QSizeF(1280, 720), scale);
+            const QImage pic =
+                TableSkin::felt_picture(QSizeF(1280, 720), (QSizeF(1280, 720) * scale).toSize());
             const int w = pic.width(), h = pic.height();
             const auto edge_points = [&](int i) {
                 return std::array{QPoint(w / 3, i), QPoint(w / 2, h - 1 - i), QPoint(i, h / 3),
@@ -351,6 +352,17 @@ private Q_SLOTS:
         step(30);
         QCOMPARE(s.skin->paints, 0);
         QCOMPARE(TableSkin::pictures_made(), made + 1);
+
+        // A snapshot at another scale (a dialog's blurred backdrop) makes its own picture once
+        // and leaves the window's in place.
+        QImage half(800, 360, QImage::Format_ARGB32_Premultiplied);
+        for (int i = 0; i < 2; ++i) {
+            QPainter p(&half);
+            _stage->stage_scene()->render(&p);
+            s.skin->update();
+            step(2);
+        }
+        QCOMPARE(TableSkin::pictures_made(), made + 2);
     }
 
     void shots_data() {

@@ -3,6 +3,7 @@
 #include "scenes/table/layout/table_layout.h"
 #include "stage/button.h"
 #include "stage/color_rect.h"
+#include "stage/device_pixels.h"
 #include "stage/label.h"
 #include "stage/nodes.h"
 #include "stage/theme_keys.h"
@@ -12,7 +13,6 @@
 
 #include <QLinearGradient>
 #include <QPainter>
-#include <QStyleOptionGraphicsItem>
 
 #include <algorithm>
 #include <cmath>
@@ -84,7 +84,6 @@ TableSkin::TableSkin(QGraphicsItem* screen) : Control(screen) {
     setObjectName(QStringLiteral("Felt"));
     setZValue(Z);
     set_mouse_filter(MouseFilter::PASS);
-    setFlag(ItemUsesExtendedStyleOption);
     set_fill_parent(true);
 }
 
@@ -138,10 +137,10 @@ QImage TableSkin::noise_tile() {
     return img;
 }
 
-QImage TableSkin::felt_picture(const QSizeF& size, qreal scale) {
+QImage TableSkin::felt_picture(const QSizeF& size, const QSize& pixels) {
     ++g_pictures;
-    const int w = std::max(1, int(std::ceil(size.width() * scale)));
-    const int h = std::max(1, int(std::ceil(size.height() * scale)));
+    const int w = std::max(1, pixels.width()), h = std::max(1, pixels.height());
+    const double scale = w / size.width();  // the grain keeps its size in scene pixels
     static const QImage noise = noise_tile();
     QImage img(w, h, QImage::Format_RGB32);
 
@@ -208,21 +207,12 @@ int TableSkin::pictures_made() {
     return g_pictures;
 }
 
-void TableSkin::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) {
+void TableSkin::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
     const QRectF r = rect();
     if (r.isEmpty()) return;
-    const QTransform t = painter->combinedTransform();
-    const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    const qreal scale = std::hypot(t.m11(), t.m12()) * dpr;
-    const QSize want(int(std::ceil(r.width() * scale)), int(std::ceil(r.height() * scale)));
-    if (_felt.size() != want) _felt = QPixmap::fromImage(felt_picture(r.size(), scale));
-
-    // Only the exposed part is copied, so a small change above costs a small blit.
-    const QRectF target = option->exposedRect.intersected(r);
-    const qreal kx = _felt.width() / r.width(), ky = _felt.height() / r.height();
-    const QRectF source(target.left() * kx, target.top() * ky, target.width() * kx,
-                        target.height() * ky);
-    painter->drawPixmap(target, _felt, source);
+    const QSize px = DevicePixels::pixel_size(painter, r);
+    DevicePixels::draw(
+        painter, r, _felt.get(px, [&] { return QPixmap::fromImage(felt_picture(r.size(), px)); }));
 }
 
 void TableSkin::resizeEvent(QGraphicsSceneResizeEvent* event) {

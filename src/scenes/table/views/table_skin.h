@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stage/control.h"
+#include "stage/device_pixels.h"
 
 #include <QColor>
 #include <QImage>
@@ -80,8 +81,8 @@ public:
                                                          const std::array<qreal, 3>& widths);
     // The seamless grain tile, grey levels.
     [[nodiscard]] static QImage noise_tile();
-    // The felt of a screen of `size` scene pixels at `scale` device pixels each.
-    [[nodiscard]] static QImage felt_picture(const QSizeF& size, qreal scale);
+    // The felt of a screen of `size` scene pixels, made at `pixels` device pixels.
+    [[nodiscard]] static QImage felt_picture(const QSizeF& size, const QSize& pixels);
     // Felt pictures drawn so far in the process.
     [[nodiscard]] static int pictures_made();
 
@@ -105,5 +106,5 @@ private:
     QPointer<Control> _card;
     std::array<QRectF, 3> _desk_places;  // the scene's own places of the three buttons
     qreal _row_right = 0;
-    QPixmap _felt;
+    DevicePixels::LastTwo<QSize, QPixmap> _felt;
 };
