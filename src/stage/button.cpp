@@ -16,12 +16,15 @@ Button::Button(const QString& text, QGraphicsItem* parent) : Control(parent), _t
 void Button::set_text(const QString& text) {
     if (_text == text) return;
     _text = text;
+    changed();
     updateGeometry();
     update();
 }
 
 void Button::set_icon(const QString& path) {
+    if (_icon == path) return;
     _icon = path;
+    changed();
     updateGeometry();
     update();
 }
@@ -114,7 +117,14 @@ QSizeF Button::icon_size() const {
 
 void Button::on_theme_changed() {
     prepareGeometryChange();
+    _reach.reset();
+    changed();
     Control::on_theme_changed();
+}
+
+void Button::changed() {
+    _drawn.reset();
+    _cache.invalidate();
 }
 
 QSizeF Button::sizeHint(Qt::SizeHint which, const QSizeF& constraint) const {
@@ -131,53 +141,81 @@ QSizeF Button::sizeHint(Qt::SizeHint which, const QSizeF& constraint) const {
 }
 
 QRectF Button::boundingRect() const {
-    QMarginsF reach;
-    for (const char* s : {"normal", "hover", "pressed", "disabled"}) {
-        const QMarginsF m = theme_style(QString::fromLatin1(s)).paint_overhang();
-        reach = QMarginsF(std::max(reach.left(), m.left()), std::max(reach.top(), m.top()),
+    if (!_reach) {
+        QMarginsF reach;
+        const auto grow = [&reach](const QMarginsF& m) {
+            reach =
+                QMarginsF(std::max(reach.left(), m.left()), std::max(reach.top(), m.top()),
                           std::max(reach.right(), m.right()), std::max(reach.bottom(), m.bottom()));
+        };
+        for (const QString& state :
+             {ThemeKey::NORMAL, ThemeKey::HOVER, ThemeKey::PRESSED, ThemeKey::DISABLED})
+            grow(theme_style(state).paint_overhang());
+        for (const QString& state : {ThemeKey::HOVER_PRESSED, ThemeKey::FOCUS})
+            grow(theme_style(state, StyleBox::empty()).paint_overhang());
+        const qreal outline = theme_constant(ThemeKey::OUTLINE_SIZE, 0) + 2;
+        _reach = reach + QMarginsF(outline, outline, outline, outline);
     }
-    const qreal outline = theme_constant(ThemeKey::OUTLINE_SIZE, 0) + 2;
-    return rect().marginsAdded(reach).adjusted(-outline, -outline, outline, outline);
+    return rect().marginsAdded(*_reach);
 }
 
 void Button::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
-    const StyleBox box = current_style();
-    paint_style(painter, box, rect());
-    const QRectF content = box.content_rect(rect());
+    const QColor tint = effective_tint();
+    const size_t state = qHashMulti(0, int(draw_state()), focus_shown(), _disabled, size().width(),
+                                    size().height(), quint64(tint.rgba64()));
+    const Drawn& d = drawn(state);
+    const auto text = [&](QPainter* p, TextDraw::Layer layer) {
+        if (!d.lines.isEmpty())
+            TextDraw::draw(p, d.text_rect, d.lines, d.font, d.look,
+                           Qt::AlignHCenter | Qt::AlignVCenter, tint, layer);
+    };
+    _cache.paint(painter, boundingRect(), state, [&](QPainter* p) {
+        d.box.paint(p, rect(), tint);
+        if (!d.icon_rect.isEmpty()) {
+            const qreal scale = std::sqrt(std::abs(p->deviceTransform().determinant()));
+            const QSize px(std::max(1, int(std::lround(d.icon_rect.width() * scale))),
+                           std::max(1, int(std::lround(d.icon_rect.height() * scale))));
+            p->save();
+            p->setRenderHint(QPainter::SmoothPixmapTransform);
+            p->setOpacity(p->opacity() * (_disabled ? 0.5 : 1.0));
+            p->drawPixmap(d.icon_rect, TextureCache::pixmap(icon_path(), px), QRectF());
+            p->restore();
+        }
+        text(p, TextDraw::Layer::SHAPES);
+    });
+    text(painter, TextDraw::Layer::GLYPHS);
+    if (focus_shown()) d.focus.paint(painter, rect(), tint);
+}
 
-    const QFont font = theme_font();
-    TextLook look;
-    look.color = current_text_color();
-    look.outline_color = theme_color(ThemeKey::FONT_OUTLINE_COLOR, QColor(Qt::transparent));
-    look.outline_size = theme_constant(ThemeKey::OUTLINE_SIZE, 0);
-    const QStringList lines = _text.isEmpty() ? QStringList() : TextDraw::lines(_text, font);
-    const QSizeF text = lines.isEmpty() ? QSizeF() : TextDraw::size(lines, font, look.outline_size);
+const Button::Drawn& Button::drawn(size_t state) const {
+    if (_drawn && _drawn->state == state) return *_drawn;
+    Drawn d;
+    d.state = state;
+    d.box = current_style();
+    d.focus = theme_style(ThemeKey::FOCUS, StyleBox::empty());
+    const QRectF content = d.box.content_rect(rect());
+    d.font = theme_font();
+    d.look.color = current_text_color();
+    d.look.outline_color = theme_color(ThemeKey::FONT_OUTLINE_COLOR, QColor(Qt::transparent));
+    d.look.outline_size = theme_constant(ThemeKey::OUTLINE_SIZE, 0);
+    d.lines = _text.isEmpty() ? QStringList() : TextDraw::lines(_text, d.font);
+    const QSizeF text =
+        d.lines.isEmpty() ? QSizeF() : TextDraw::size(d.lines, d.font, d.look.outline_size);
 
     const QSizeF icon = icon_size();
     const qreal gap =
-        icon.isEmpty() || lines.isEmpty() ? 0 : theme_constant(ThemeKey::H_SEPARATION, 4);
+        icon.isEmpty() || d.lines.isEmpty() ? 0 : theme_constant(ThemeKey::H_SEPARATION, 4);
     const qreal total_w = icon.width() + gap + text.width();
     qreal x = content.left() + (content.width() - total_w) / 2;
     if (!icon.isEmpty()) {
-        const qreal scale = std::sqrt(std::abs(painter->deviceTransform().determinant()));
-        const QSize px(std::max(1, int(std::lround(icon.width() * scale))),
-                       std::max(1, int(std::lround(icon.height() * scale))));
-        const QRectF at(x, content.top() + (content.height() - icon.height()) / 2, icon.width(), icon.height());
-        painter->save();
-        painter->setRenderHint(QPainter::SmoothPixmapTransform);
-        painter->setOpacity(painter->opacity() * (_disabled ? 0.5 : 1.0));
-        painter->drawPixmap(at, TextureCache::pixmap(icon_path(), px), QRectF());
-        painter->restore();
+        d.icon_rect = QRectF(x, content.top() + (content.height() - icon.height()) / 2,
+                             icon.width(), icon.height());
         x += icon.width() + gap;
     }
-    if (!lines.isEmpty()) {
-        const QRectF text_rect(x + look.outline_size / 2.0, content.top(), text.width() - look.outline_size,
-                               content.height());
-        TextDraw::draw(painter, text_rect, lines, font, look, Qt::AlignHCenter | Qt::AlignVCenter, effective_tint());
-    }
-    if (focus_shown())
-        paint_style(painter, theme_style(ThemeKey::FOCUS, StyleBox::empty()), rect());
+    d.text_rect = QRectF(x + d.look.outline_size / 2.0, content.top(),
+                         text.width() - d.look.outline_size, content.height());
+    _drawn = std::move(d);
+    return *_drawn;
 }
 
 void Button::mousePressEvent(QGraphicsSceneMouseEvent* event) {

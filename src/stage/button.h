@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stage/control.h"
+#include "stage/paint_cache.h"
 #include "stage/text_draw.h"
 
 // A themed push button, optionally a toggle, with the states normal, hover,
@@ -62,6 +63,19 @@ protected:
 
 private:
     void activate();
+    // The look and layout of one state, worked out once while the state lasts.
+    struct Drawn {
+        size_t state = 0;
+        StyleBox box;
+        StyleBox focus;
+        QFont font;
+        TextLook look;
+        QStringList lines;
+        QRectF icon_rect;
+        QRectF text_rect;
+    };
+    const Drawn& drawn(size_t state) const;
+    void changed();
     [[nodiscard]] QString icon_path() const;
     [[nodiscard]] QSizeF icon_size() const;
 
@@ -77,4 +91,8 @@ private:
     bool _focusable = true;
     std::optional<DrawState> _preview;
     bool _preview_focus = false;
+    // How far the states' shadows and the outline reach past the rect, looked up once per look.
+    mutable std::optional<QMarginsF> _reach;
+    mutable std::optional<Drawn> _drawn;
+    PaintCache _cache;
 };

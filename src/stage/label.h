@@ -1,7 +1,10 @@
 #pragma once
 
 #include "stage/control.h"
+#include "stage/paint_cache.h"
 #include "stage/text_draw.h"
+
+#include <optional>
 
 // Text with outline and shadow over an optional themed box (variants TitleLabel,
 // SubtleLabel and Chip dress it).
@@ -30,7 +33,21 @@ protected:
     void on_theme_changed() override;
 
 private:
+    // What the theme and the text give, worked out once per change: paints and the scene's
+    // bounds queries read it.
+    struct Drawn {
+        StyleBox box;
+        QFont font;
+        TextLook look;
+        QStringList lines;
+        QMarginsF reach;  // past the rect: outline, shadow, the box's own shadow
+    };
+    const Drawn& drawn() const;
+    void changed();
+
     QString _text;
     Qt::Alignment _align = Qt::AlignLeft | Qt::AlignVCenter;
     qreal _wrap_width = 0;
+    mutable std::optional<Drawn> _drawn;
+    PaintCache _cache;
 };

@@ -57,6 +57,9 @@ void LineEdit::on_theme_changed() {
     _edit->setPalette(pal);
     _edit->setFont(theme_font());
     place_editor();
+    prepareGeometryChange();
+    _reach.reset();
+    _cache.invalidate();
     Control::on_theme_changed();
 }
 
@@ -79,9 +82,29 @@ QSizeF LineEdit::sizeHint(Qt::SizeHint which, const QSizeF& constraint) const {
     return QSizeF(w, fm.height() + 4) + margins;
 }
 
+QRectF LineEdit::boundingRect() const {
+    if (!_reach) {
+        QMarginsF reach;
+        for (const StyleBox& box :
+             {current_style(), theme_style(ThemeKey::FOCUS, StyleBox::empty())}) {
+            const QMarginsF m = box.paint_overhang();
+            reach =
+                QMarginsF(std::max(reach.left(), m.left()), std::max(reach.top(), m.top()),
+                          std::max(reach.right(), m.right()), std::max(reach.bottom(), m.bottom()));
+        }
+        _reach = reach;
+    }
+    return rect().marginsAdded(*_reach);
+}
+
 void LineEdit::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
-    paint_style(painter, current_style(), rect());
-    // The focus box goes over the field's own box, as a ring or a recolouring.
-    if (_editing && !_edit->isReadOnly())
-        paint_style(painter, theme_style(ThemeKey::FOCUS, StyleBox::empty()), rect());
+    const QColor tint = effective_tint();
+    const bool focus = _editing && !_edit->isReadOnly();
+    const size_t state =
+        qHashMulti(0, focus, size().width(), size().height(), quint64(tint.rgba64()));
+    _cache.paint(painter, boundingRect(), state, [this, focus, &tint](QPainter* p) {
+        current_style().paint(p, rect(), tint);
+        // The focus box goes over the field's own box, as a ring or a recolouring.
+        if (focus) theme_style(ThemeKey::FOCUS, StyleBox::empty()).paint(p, rect(), tint);
+    });
 }

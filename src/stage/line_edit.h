@@ -1,8 +1,11 @@
 #pragma once
 
 #include "stage/control.h"
+#include "stage/paint_cache.h"
 
 #include <QPointer>
+
+#include <optional>
 
 class QGraphicsProxyWidget;
 class QLineEdit;
@@ -27,6 +30,7 @@ public:
     [[nodiscard]] bool editing() const { return _editing; }
 
     [[nodiscard]] QString theme_kind() const override { return QStringLiteral("LineEdit"); }
+    [[nodiscard]] QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -46,4 +50,7 @@ private:
     QGraphicsProxyWidget* _proxy;
     QLineEdit* _edit;  // owned by the proxy
     bool _editing = false;
+    // How far the boxes' shadows reach past the rect, looked up once per look.
+    mutable std::optional<QMarginsF> _reach;
+    PaintCache _cache;
 };

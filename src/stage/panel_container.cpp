@@ -16,15 +16,20 @@ void PanelContainer::add(QGraphicsWidget* item, int stretch, Qt::Alignment align
 
 void PanelContainer::on_theme_changed() {
     prepareGeometryChange();
-    const QMarginsF m = theme_style(ThemeKey::PANEL).margins;
+    _panel = theme_style(ThemeKey::PANEL);
+    _cache.invalidate();
+    const QMarginsF m = _panel.margins;
     _layout->setContentsMargins(m.left(), m.top(), m.right(), m.bottom());
     Control::on_theme_changed();
 }
 
 QRectF PanelContainer::boundingRect() const {
-    return rect().marginsAdded(theme_style(ThemeKey::PANEL).paint_overhang());
+    return rect().marginsAdded(_panel.paint_overhang());
 }
 
 void PanelContainer::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
-    paint_style(painter, theme_style(ThemeKey::PANEL), rect());
+    const QColor tint = effective_tint();
+    const size_t state = qHashMulti(0, size().width(), size().height(), quint64(tint.rgba64()));
+    _cache.paint(painter, boundingRect(), state,
+                 [this, &tint](QPainter* p) { _panel.paint(p, rect(), tint); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stage/control.h"
+#include "stage/paint_cache.h"
 
 #include <QGraphicsLinearLayout>
 
@@ -26,4 +27,7 @@ protected:
 
 private:
     QGraphicsLinearLayout* _layout;
+    // The panel's look, looked up once per theme change: the scene asks for the bounds often.
+    StyleBox _panel;
+    PaintCache _cache;
 };

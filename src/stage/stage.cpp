@@ -23,7 +23,8 @@ Stage::Stage(QWidget* parent) : QGraphicsView(parent), _scene(new QGraphicsScene
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAlignment(Qt::AlignCenter);
     setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    // Only what changed is drawn again; items report all they paint in their bounding rects.
+    setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
     _scene->setBackgroundBrush(Qt::black);
     _root->setObjectName(QStringLiteral("StageRoot"));
     _root->set_mouse_filter(Control::MouseFilter::PASS);

@@ -12,33 +12,42 @@
 
 namespace {
 
-// Shadow masks are costly to blur; keep the recent ones by pixel size and shape.
+// Shadows are costly to blur and to colour; keep the recent ones by pixel size, shape and colour.
 QCache<QString, QImage>& shadow_cache() {
-    static QCache<QString, QImage> cache(256);
+    static QCache<QString, QImage> cache(16 * 1024);  // in KiB
     return cache;
 }
 
-// A blurred opaque rounded rect of the given pixel size, padded by the blur reach.
-QImage shadow_mask(QSize px_size, const std::array<qreal, 4>& px_radius, int px_blur) {
-    const QString key = QStringLiteral("%1x%2|%3,%4,%5,%6|%7")
+// A blurred rounded rect of the given pixel size and colour, padded by the blur reach.
+QImage shadow_image(QSize px_size, const std::array<qreal, 4>& px_radius, int px_blur,
+                    const QColor& color) {
+    const QString key = QStringLiteral("%1x%2|%3,%4,%5,%6|%7|%8")
                             .arg(px_size.width())
                             .arg(px_size.height())
                             .arg(px_radius[0])
                             .arg(px_radius[1])
                             .arg(px_radius[2])
                             .arg(px_radius[3])
-                            .arg(px_blur);
+                            .arg(px_blur)
+                            .arg(color.rgba64(), 0, 16);
     if (const QImage* hit = shadow_cache().object(key)) return *hit;
-    QImage img(px_size + QSize(2 * px_blur, 2 * px_blur), QImage::Format_Alpha8);
-    img.fill(0);
+    QImage mask(px_size + QSize(2 * px_blur, 2 * px_blur), QImage::Format_Alpha8);
+    mask.fill(0);
     {
-        QPainter p(&img);
+        QPainter p(&mask);
         p.setRenderHint(QPainter::Antialiasing);
         p.fillPath(rounded_path(QRectF(QPointF(px_blur, px_blur), QSizeF(px_size)), px_radius), Qt::black);
     }
-    Blur::blur_alpha(img, px_blur);
-    shadow_cache().insert(key, new QImage(img));
-    return img;
+    Blur::blur_alpha(mask, px_blur);
+    QImage coloured(mask.size(), QImage::Format_ARGB32_Premultiplied);
+    coloured.fill(color);
+    {
+        QPainter p(&coloured);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        p.drawImage(0, 0, mask);
+    }
+    shadow_cache().insert(key, new QImage(coloured), int(coloured.sizeInBytes() / 1024) + 1);
+    return coloured;
 }
 
 void paint_shadow(QPainter* painter, const StyleBox& box, const QRectF& rect, const QColor& color) {
@@ -52,16 +61,9 @@ void paint_shadow(QPainter* painter, const StyleBox& box, const QRectF& rect, co
     for (int c = 0; c < 4; ++c)
         px_radius[c] = std::round(box.effective_radius(StyleBox::Corner(c), rect.size()) * scale);
     const int px_blur = std::max(1, int(std::lround(box.shadow_size * scale)));
-    QImage mask = shadow_mask(px_size, px_radius, px_blur);
-    QImage coloured(mask.size(), QImage::Format_ARGB32_Premultiplied);
-    coloured.fill(color);
-    {
-        QPainter p(&coloured);
-        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        p.drawImage(0, 0, mask);
-    }
     const qreal pad = px_blur / scale;
-    painter->drawImage(r.adjusted(-pad, -pad, pad, pad), coloured);
+    painter->drawImage(r.adjusted(-pad, -pad, pad, pad),
+                       shadow_image(px_size, px_radius, px_blur, color));
 }
 
 }  // namespace

@@ -40,8 +40,32 @@ QSizeF size(const QStringList& lines, const QFont& font, int outline_size) {
     return {std::ceil(w + outline_size), std::ceil(h + outline_size)};
 }
 
-void draw(QPainter* painter, const QRectF& rect, const QStringList& lines, const QFont& font, const TextLook& look,
-          Qt::Alignment align, const QColor& tint) {
+namespace {
+
+bool outlined(const TextLook& look) {
+    return look.outline_size > 0 && look.outline_color.alpha() > 0;
+}
+bool shadowed(const TextLook& look) {
+    return look.shadow_color.alpha() > 0;
+}
+
+}  // namespace
+
+bool has(const TextLook& look, Layer layer) {
+    switch (layer) {
+        case Layer::SHAPES:
+            return outlined(look) || shadowed(look);
+        case Layer::GLYPHS:
+            return !outlined(look);
+        case Layer::ALL:
+            break;
+    }
+    return true;
+}
+
+void draw(QPainter* painter, const QRectF& rect, const QStringList& lines, const QFont& font,
+          const TextLook& look, Qt::Alignment align, const QColor& tint, Layer layer) {
+    if (!has(look, layer)) return;
     const QFontMetricsF fm(font);
     const qreal line_h = fm.height() + fm.leading();
     const qreal block_h = fm.height() * lines.size() + fm.leading() * std::max<qsizetype>(0, lines.size() - 1);
@@ -53,8 +77,9 @@ void draw(QPainter* painter, const QRectF& rect, const QStringList& lines, const
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::TextAntialiasing);
     painter->setFont(font);
-    const bool outline = look.outline_size > 0 && look.outline_color.alpha() > 0;
-    const bool shadow = look.shadow_color.alpha() > 0;
+    const bool shapes = layer != Layer::GLYPHS;
+    const bool outline = outlined(look);
+    const bool shadow = shapes && shadowed(look);
     for (const QString& line : lines) {
         const qreal w = fm.horizontalAdvance(line);
         qreal x = rect.left();
@@ -62,7 +87,7 @@ void draw(QPainter* painter, const QRectF& rect, const QStringList& lines, const
         else if (align & Qt::AlignRight) x = rect.right() - w;
         // Snap the baseline so unoutlined text stays crisp at scale 1.
         const QPointF base(std::round(x), std::round(y + fm.ascent()));
-        if (outline || shadow) {
+        if (shapes && (outline || shadow)) {
             QPainterPath path;
             path.addText(base, font, line);
             if (shadow) painter->fillPath(path.translated(look.shadow_offset), tinted(look.shadow_color, tint));
@@ -75,8 +100,10 @@ void draw(QPainter* painter, const QRectF& rect, const QStringList& lines, const
                 continue;
             }
         }
-        painter->setPen(tinted(look.color, tint));
-        painter->drawText(base, line);
+        if (layer != Layer::SHAPES) {
+            painter->setPen(tinted(look.color, tint));
+            painter->drawText(base, line);
+        }
         y += line_h;
     }
     painter->restore();
