@@ -20,6 +20,8 @@ public:
         setMinimumSize(ComingSoonCard::STRIP);
         setMaximumSize(ComingSoonCard::STRIP);
     }
+    // The suits' curves and their anti-aliasing reach a little past the strip.
+    [[nodiscard]] QRectF boundingRect() const override { return rect().adjusted(-4, -4, 4, 4); }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
         static const char* const suits[] = {"spade", "heart", "club", "diamond"};
         const qreal quarter = size().width() / 4;
