@@ -41,9 +41,11 @@ std::unique_ptr<Label> dressed_label(bool outlined, bool boxed) {
 
 using Paint = std::function<void(QPainter*)>;
 
-// What paint draws over the background with the painter turned by transform.
-QImage picture(const QTransform& transform, const Paint& paint) {
-    QImage img(420, 200, QImage::Format_ARGB32_Premultiplied);
+// What paint draws over the background with the painter turned by transform, on a device of
+// the given pixel ratio.
+QImage picture(const QTransform& transform, const Paint& paint, qreal dpr = 1) {
+    QImage img(QSize(420, 200) * dpr, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
     img.fill(BACKGROUND);
     QPainter p(&img);
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
@@ -91,6 +93,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("outlined");
         QTest::addColumn<bool>("boxed");
         QTest::addColumn<QTransform>("transform");
+        QTest::addColumn<qreal>("dpr");
         const QTransform whole = QTransform::fromTranslate(20, 30);
         const QTransform half = QTransform::fromTranslate(20.5, 30.25);
         const QTransform up = QTransform::fromTranslate(10.3, 12.7).scale(1.37, 1.37);
@@ -101,21 +104,28 @@ private Q_SLOTS:
                                       {"scale 1.37", up},
                                       {"scale 0.78", down},
                                       {"turned", turned}}) {
-            QTest::addRow("outlined, %s", name) << true << false << t;
-            QTest::addRow("plain in a shadowed box, %s", name) << false << true << t;
+            QTest::addRow("outlined, %s", name) << true << false << t << 1.0;
+            QTest::addRow("plain in a shadowed box, %s", name) << false << true << t << 1.0;
         }
+        QTest::addRow("outlined, half a pixel, pixel ratio 2") << true << false << half << 2.0;
+        QTest::addRow("plain in a shadowed box, scale 0.78, pixel ratio 1.5")
+            << false << true << down << 1.5;
     }
     void cached_label_matches_a_direct_paint() {
         QFETCH(bool, outlined);
         QFETCH(bool, boxed);
         QFETCH(QTransform, transform);
+        QFETCH(qreal, dpr);
         auto label = dressed_label(outlined, boxed);
-        const QImage direct =
-            picture(transform, [&](QPainter* p) { paint_directly(p, label.get()); });
-        const QImage cached = picture(transform, [&](QPainter* p) { paint_item(p, label.get()); });
+        const QImage direct = picture(
+            transform, [&](QPainter* p) { paint_directly(p, label.get()); }, dpr);
+        const QImage cached = picture(
+            transform, [&](QPainter* p) { paint_item(p, label.get()); }, dpr);
         QVERIFY(max_difference(direct, cached) <= 4);
         // The picture made, it is blitted the same again.
-        QCOMPARE(picture(transform, [&](QPainter* p) { paint_item(p, label.get()); }), cached);
+        QCOMPARE(picture(
+                     transform, [&](QPainter* p) { paint_item(p, label.get()); }, dpr),
+                 cached);
     }
 
     // A still label costs a blit; only a new scale or sub-pixel phase redraws it, and a turned
