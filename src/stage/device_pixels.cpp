@@ -49,20 +49,30 @@ QSize pixel_size(const QPainter* painter, const QRectF& rect) {
             std::max(1, int(std::lround(rect.height() * scale)))};
 }
 
-void blit(QPainter* painter, const QPoint& at, const QPixmap& pm) {
+void blit(QPainter* painter, const QPoint& at, const QPixmap& pm, const QRect& part) {
     // The painter's device transform is its world transform followed by what the device
     // adds (high-DPI scale, redirection); undoing the latter leaves device pixels.
     const QTransform device_part =
         painter->worldTransform().inverted() * painter->deviceTransform();
     painter->save();
     painter->setWorldTransform(device_part.inverted());
-    painter->drawPixmap(at, pm);
+    if (part.isNull())
+        painter->drawPixmap(at, pm);
+    else if (!part.isEmpty())
+        painter->drawPixmap(at + part.topLeft(), pm, part);
     painter->restore();
 }
 
-void draw(QPainter* painter, const QRectF& rect, const QPixmap& pm) {
+void draw(QPainter* painter, const QRectF& rect, const QPixmap& pm, const QRectF& exposed) {
     if (quarter_turns(painter->deviceTransform()) == 0) {
-        blit(painter, device_rect(painter, rect).topLeft(), pm);
+        const QPoint at = device_rect(painter, rect).topLeft();
+        QRect part;
+        if (!exposed.isNull()) {
+            const QRect on_device = painter->deviceTransform().mapRect(exposed).toAlignedRect();
+            part = on_device.translated(-at).intersected(QRect(QPoint(), pm.size()));
+            if (part.isEmpty()) return;
+        }
+        blit(painter, at, pm, part);
         return;
     }
     painter->save();

@@ -26,12 +26,15 @@ namespace DevicePixels {
 // painter only scales and moves, else its size at the painter's mean scale.
 [[nodiscard]] QSize pixel_size(const QPainter* painter, const QRectF& rect);
 
-// Draws pm with its top-left at the device pixel `at`, untransformed.
-void blit(QPainter* painter, const QPoint& at, const QPixmap& pm);
+// Draws pm with its top-left at the device pixel `at`, untransformed; only the part of pm
+// given (in its own pixels), or all of it.
+void blit(QPainter* painter, const QPoint& at, const QPixmap& pm, const QRect& part = {});
 
 // Draws pm, made at the device pixel size of rect, over rect: a blit while the painter
-// only scales and moves, else a smooth transformed drawing.
-void draw(QPainter* painter, const QRectF& rect, const QPixmap& pm);
+// only scales and moves, else a smooth transformed drawing. With `exposed` (in the
+// painter's coordinates) a blit copies only what falls in it: a clip alone still makes the
+// raster engine walk the whole picture.
+void draw(QPainter* painter, const QRectF& rect, const QPixmap& pm, const QRectF& exposed = {});
 
 // The last two things made for a key (a device size, a scale), so that a snapshot
 // drawn at another scale between two frames does not make the window's one again.

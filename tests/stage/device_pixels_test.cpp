@@ -74,6 +74,44 @@ private Q_SLOTS:
         kept.clear();
         QCOMPARE(get(window), 5);
     }
+
+    // Drawing only the exposed part copies what the whole drawing puts there and nothing
+    // outside it, also where the painter scales and moves, and past the picture's edge.
+    void draw_copies_only_the_exposed_part_data() {
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<QRectF>("exposed");
+        QTest::newRow("inside") << 1.0 << QRectF(10.5, 7.25, 30, 20);
+        QTest::newRow("scaled") << 1.5 << QRectF(3, 4, 25.3, 12.7);
+        QTest::newRow("across the edge") << 1.0 << QRectF(80, 40, 50, 50);
+        QTest::newRow("outside") << 1.0 << QRectF(200, 200, 10, 10);
+    }
+    void draw_copies_only_the_exposed_part() {
+        QFETCH(qreal, scale);
+        QFETCH(QRectF, exposed);
+        const QRectF rect(5, 5, 100, 60);
+        const auto paint = [&](QImage& into, const QRectF& part) {
+            QPainter p(&into);
+            p.translate(3, 2);
+            p.scale(scale, scale);
+            const QSize px = DevicePixels::pixel_size(&p, rect);
+            QImage pic(px, QImage::Format_ARGB32_Premultiplied);
+            for (int y = 0; y < pic.height(); ++y)
+                for (int x = 0; x < pic.width(); ++x) pic.setPixel(x, y, qRgb(x * 2, y * 3, 90));
+            DevicePixels::draw(&p, rect, QPixmap::fromImage(pic), part);
+            return p.deviceTransform().mapRect(part).toAlignedRect();
+        };
+        QImage whole(220, 160, QImage::Format_RGB32), part(220, 160, QImage::Format_RGB32);
+        whole.fill(Qt::black);
+        part.fill(Qt::black);
+        paint(whole, {});
+        const QRect shown = paint(part, exposed);
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x) {
+                const QRgb want = shown.contains(x, y) ? whole.pixel(x, y) : qRgb(0, 0, 0);
+                if (part.pixel(x, y) != want)
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+            }
+    }
 };
 
 QTEST_MAIN(DevicePixelsTest)

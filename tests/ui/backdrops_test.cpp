@@ -253,6 +253,12 @@ void BackdropsTest::drift_repaints_only_the_shapes() {
         b->advance(dt);
         for (int i = 0; i < b->shapes().size(); ++i) shapes += b->shape_rect(i).toAlignedRect();
         view.painted = {};
+        if (dt < 0.05) {
+            // A frame's drift is a tenth of a pixel: nothing is drawn again for it.
+            QTest::qWait(40);
+            QVERIFY2(view.painted.isEmpty(), "a step below the redraw step repainted");
+            continue;
+        }
         QTRY_VERIFY(!view.painted.isEmpty());
         // The view grows what it repaints by a pixel or two for smoothing, no more.
         QRegion grown;

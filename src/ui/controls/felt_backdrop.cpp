@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <QRadialGradient>
+#include <QStyleOptionGraphicsItem>
 
 #include <algorithm>
 
@@ -26,6 +27,8 @@ QImage radial(const QGradientStops& stops, int size) {
 FeltBackdrop::FeltBackdrop(QGraphicsItem* parent)
     : Control(parent), _glow(make_glow()), _vignette(make_vignette()) {
     setObjectName(QStringLiteral("FeltBackdrop"));
+    // The exposed rectangle lets a partial repaint copy only that part of the felt.
+    setFlag(ItemUsesExtendedStyleOption);
     set_mouse_filter(MouseFilter::IGNORE);
     set_fill_parent(true);
 }
@@ -46,11 +49,12 @@ void FeltBackdrop::resizeEvent(QGraphicsSceneResizeEvent* event) {
     update();
 }
 
-void FeltBackdrop::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+void FeltBackdrop::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) {
     const QRectF r = rect();
     if (r.isEmpty()) return;
     const QSize px = DevicePixels::pixel_size(painter, r);
-    DevicePixels::draw(painter, r, _drawn.get(px, [&] { return draw_felt(r.size(), px); }));
+    DevicePixels::draw(painter, r, _drawn.get(px, [&] { return draw_felt(r.size(), px); }),
+                       option ? option->exposedRect : r);
 }
 
 QPixmap FeltBackdrop::draw_felt(const QSizeF& size, const QSize& px) const {

@@ -66,6 +66,7 @@ QPainterPath polygon(std::initializer_list<QPointF> points, qreal r) {
 }  // namespace
 
 HallBackdrop::HallBackdrop(QGraphicsItem* parent) : Control(parent), _shapes(make_shapes()) {
+    settle_poses();
     setObjectName(QStringLiteral("HallBackdrop"));
     // The exposed rectangle tells paint which shapes to draw again.
     setFlag(ItemUsesExtendedStyleOption);
@@ -111,42 +112,50 @@ QList<HallBackdrop::Shape> HallBackdrop::make_shapes() {
     return out;
 }
 
-QPointF HallBackdrop::shape_centre(const Shape& s) const {
-    return {s.pos.x() * size().width(),
-            s.pos.y() * size().height() + 10 * std::sin(_t * s.speed + s.phase)};
+HallBackdrop::Pose HallBackdrop::pose_now(const Shape& s) const {
+    return {{s.pos.x() * size().width(),
+             s.pos.y() * size().height() + 10 * std::sin(_t * s.speed + s.phase)},
+            s.rotation + 0.08 * std::sin(0.3 * _t + s.phase)};
 }
 
-qreal HallBackdrop::shape_turn(const Shape& s) const {
-    return s.rotation + 0.08 * std::sin(0.3 * _t + s.phase);
+void HallBackdrop::settle_poses() {
+    _turned.clear();
+    _turned_scale = 0;
+    _drawn.clear();
+    for (const Shape& s : _shapes) _drawn << pose_now(s);
 }
 
 QRectF HallBackdrop::shape_rect(int i) const {
     const Shape& s = _shapes[i];
-    // The sprite's pad and one pixel of smoothing beyond it.
-    const qreal half = SHAPE_REACH * s.size + SPRITE_PAD + 1;
-    const QPointF c = shape_centre(s);
+    // The sprite's pad, and two pixels for smoothing and for its blit on whole pixels.
+    const qreal half = SHAPE_REACH * s.size + SPRITE_PAD + 2;
+    const QPointF c = _drawn[i].centre;
     return QRectF(c - QPointF(half, half), QSizeF(2 * half, 2 * half)).toAlignedRect();
 }
 
 void HallBackdrop::advance(double dt) {
-    QGraphicsScene* on = scene();
-    if (!on || size().isEmpty() || !isVisible() || effectiveOpacity() <= 0) {
-        _t += dt;
-        return;
-    }
-    QList<QRectF> before;
-    for (int i = 0; i < _shapes.size(); ++i) before << shape_rect(i);
     _t += dt;
-    // Marked on the scene, not the item: an item keeps one rectangle round all that was
-    // marked on it, which for shapes spread over the sky is nearly the whole of it.
+    QGraphicsScene* on = scene();
+    const bool shown = on && !size().isEmpty() && isVisible() && effectiveOpacity() > 0;
     for (int i = 0; i < _shapes.size(); ++i) {
-        on->update(mapRectToScene(before[i]));
-        on->update(mapRectToScene(shape_rect(i)));
+        const Pose now = pose_now(_shapes[i]);
+        const Pose& was = _drawn[i];
+        // The outline moves by the centre's step plus the turn at the shape's reach.
+        const qreal moved = QLineF(was.centre, now.centre).length() +
+                            std::abs(now.turn - was.turn) * SHAPE_REACH * _shapes[i].size;
+        if (shown && moved < REDRAW_STEP) continue;
+        // Marked on the scene, not the item: an item keeps one rectangle round all that was
+        // marked on it, which for shapes spread over the sky is nearly the whole of it.
+        if (shown) on->update(mapRectToScene(shape_rect(i)));
+        _drawn[i] = now;
+        if (i < _turned.size()) _turned[i] = QPixmap();
+        if (shown) on->update(mapRectToScene(shape_rect(i)));
     }
 }
 
 void HallBackdrop::resizeEvent(QGraphicsSceneResizeEvent* event) {
     Control::resizeEvent(event);
+    settle_poses();
     make_sky();
     _background.clear();
     update();
@@ -272,24 +281,52 @@ void HallBackdrop::paint(QPainter* painter, const QStyleOptionGraphicsItem* opti
     if (r.isEmpty()) return;
     if (_sky.isNull()) make_sky();
     const QSize px = DevicePixels::pixel_size(painter, r);
-    DevicePixels::draw(painter, r, _background.get(px, [&] { return draw_background(px); }));
+    const QRectF exposed = option ? option->exposedRect : r;
+    DevicePixels::draw(painter, r, _background.get(px, [&] { return draw_background(px); }),
+                       exposed);
 
     const qreal scale = std::sqrt(std::abs(painter->deviceTransform().determinant()));
     if (scale <= 0) return;
     const QList<QPixmap>& sprites = _sprites.get(scale, [&] { return make_sprites(scale); });
-    const QRectF exposed = option ? option->exposedRect : r;
+    const qreal base_opacity = painter->opacity();
+    // While the device only scales and moves, each shape is blitted from its turned sprite.
+    const bool blit = DevicePixels::quarter_turns(painter->deviceTransform()) == 0;
+    if (blit && _turned_scale != scale) {
+        _turned = QList<QPixmap>(_shapes.size());
+        _turned_scale = scale;
+    }
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    const qreal base_opacity = painter->opacity();
     for (int i = 0; i < _shapes.size(); ++i) {
         if (!exposed.intersects(shape_rect(i))) continue;
         const Shape& s = _shapes[i];
         const QPixmap& sprite = sprites[i];
-        painter->save();
-        painter->translate(shape_centre(s));
-        painter->rotate(shape_turn(s) * 180 / std::numbers::pi);
-        painter->scale(1 / scale, 1 / scale);
+        const qreal degrees = _drawn[i].turn * 180 / std::numbers::pi;
         painter->setOpacity(base_opacity * s.opacity);
+        if (blit) {
+            if (_turned[i].isNull()) {
+                // The shape lies inside the circle its sprite is drawn round, so turning it
+                // keeps it in a picture of the same size.
+                QImage img(sprite.size(), QImage::Format_ARGB32_Premultiplied);
+                img.fill(Qt::transparent);
+                QPainter p(&img);
+                p.setRenderHint(QPainter::SmoothPixmapTransform);
+                p.translate(img.width() / 2.0, img.height() / 2.0);
+                p.rotate(degrees);
+                p.drawPixmap(QPointF(-sprite.width() / 2.0, -sprite.height() / 2.0), sprite);
+                p.end();
+                _turned[i] = QPixmap::fromImage(img);
+            }
+            const QPointF c = painter->deviceTransform().map(_drawn[i].centre);
+            const QPoint at(int(std::lround(c.x() - _turned[i].width() / 2.0)),
+                            int(std::lround(c.y() - _turned[i].height() / 2.0)));
+            DevicePixels::blit(painter, at, _turned[i]);
+            continue;
+        }
+        painter->save();
+        painter->translate(_drawn[i].centre);
+        painter->rotate(degrees);
+        painter->scale(1 / scale, 1 / scale);
         painter->drawPixmap(QPointF(-sprite.width() / 2.0, -sprite.height() / 2.0), sprite);
         painter->restore();
     }

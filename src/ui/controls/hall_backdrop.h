@@ -39,10 +39,14 @@ public:
     [[nodiscard]] static QList<Shape> make_shapes();
     [[nodiscard]] const QList<Shape>& shapes() const { return _shapes; }
     [[nodiscard]] double elapsed() const { return _t; }
-    // Moves the clock on; each frame does this with its frame time. Only the shapes'
-    // old and new places are marked for repainting.
+    // How far a shape's outline must move before it is drawn at its new place: the drift is
+    // a few pixels a second, so most frames move nothing visibly and repaint nothing.
+    static constexpr qreal REDRAW_STEP = 1.0;
+
+    // Moves the clock on; each frame does this with its frame time. Only the old and new
+    // places of the shapes that moved by REDRAW_STEP are marked for repainting.
     void advance(double dt);
-    // Where shape i stands now, with its rotation's reach, in the control's coordinates.
+    // Where shape i is drawn, with its rotation's reach, in the control's coordinates.
     [[nodiscard]] QRectF shape_rect(int i) const;
 
     // One shape of that kind, size r and colour, centred on the painter's origin (the
@@ -60,14 +64,25 @@ private:
     [[nodiscard]] QPixmap draw_background(const QSize& px) const;
     // Each shape in white, at device pixels per unit `scale`, centred in its sprite.
     [[nodiscard]] QList<QPixmap> make_sprites(qreal scale) const;
-    [[nodiscard]] QPointF shape_centre(const Shape& s) const;
-    [[nodiscard]] qreal shape_turn(const Shape& s) const;
+    // Where the drift has a shape at the clock's time.
+    struct Pose {
+        QPointF centre;
+        qreal turn = 0;
+    };
+    [[nodiscard]] Pose pose_now(const Shape& s) const;
+    void settle_poses();
 
     QList<Shape> _shapes;
+    // Where each shape was last drawn; the picture changes only when a pose moves on.
+    QList<Pose> _drawn;
     QImage _glow;
     QImage _glow_tinted;
     QImage _sky;
     DevicePixels::LastTwo<QSize, QPixmap> _background;
     DevicePixels::LastTwo<qreal, QList<QPixmap>> _sprites;
+    // Each sprite turned to its drawn pose at _turned_scale, made when the pose moves on, so
+    // that a repaint blits it instead of turning it again.
+    QList<QPixmap> _turned;
+    qreal _turned_scale = 0;
     double _t = 0;
 };

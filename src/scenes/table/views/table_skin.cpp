@@ -13,6 +13,7 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <QStyleOptionGraphicsItem>
 
 #include <algorithm>
 #include <cmath>
@@ -82,6 +83,8 @@ void paint_stretched(QPainter& p, const QRectF& r, QPointF from, QPointF to) {
 
 TableSkin::TableSkin(QGraphicsItem* screen) : Control(screen) {
     setObjectName(QStringLiteral("Felt"));
+    // The exposed rectangle lets a partial repaint copy only that part of the felt.
+    setFlag(ItemUsesExtendedStyleOption);
     setZValue(Z);
     set_mouse_filter(MouseFilter::PASS);
     set_fill_parent(true);
@@ -207,12 +210,13 @@ int TableSkin::pictures_made() {
     return g_pictures;
 }
 
-void TableSkin::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+void TableSkin::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) {
     const QRectF r = rect();
     if (r.isEmpty()) return;
     const QSize px = DevicePixels::pixel_size(painter, r);
     DevicePixels::draw(
-        painter, r, _felt.get(px, [&] { return QPixmap::fromImage(felt_picture(r.size(), px)); }));
+        painter, r, _felt.get(px, [&] { return QPixmap::fromImage(felt_picture(r.size(), px)); }),
+        option ? option->exposedRect : r);
 }
 
 void TableSkin::resizeEvent(QGraphicsSceneResizeEvent* event) {
