@@ -1,0 +1,299 @@
+#include "scenes/table/table_scene.h"
+
+#include "core/clock.h"
+#include "core/event_bus.h"
+#include "core/session.h"
+#include "net/net.h"
+#include "scenes/common/tile_view.h"
+#include "scenes/table/layout/table_layout.h"
+#include "scenes/table/table_board.h"
+#include "scenes/table/views/river_view.h"
+#include "scenes/table/views/seat_view.h"
+#include "stage/button.h"
+#include "stage/color_rect.h"
+#include "stage/frame_clock.h"
+#include "stage/label.h"
+#include "stage/nodes.h"
+#include "stage/stage.h"
+#include "ui/input/phone_text.h"
+#include "ui/overlay/ui.h"
+#include "ui/screens/scene_fade.h"
+#include "ui/theme/palette.h"
+#include "ui/theme/themes.h"
+#include "ui/theme/ui_style.h"
+
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QTimer>
+
+using namespace mahjong;
+using Nodes::named;
+
+namespace {
+
+Control* plain(const QString& name, QGraphicsItem* parent) {
+    auto* c = named(new Control(parent), name);
+    c->set_mouse_filter(Control::MouseFilter::IGNORE);
+    c->setFlag(QGraphicsItem::ItemHasNoContents);
+    return c;
+}
+
+Control* layer(const QString& name, QGraphicsItem* parent) {
+    Control* c = plain(name, parent);
+    Nodes::fill_parent(c);
+    return c;
+}
+
+}  // namespace
+
+TableScene::TableScene(std::optional<Replay> replay, QGraphicsItem* parent)
+    : Screen(parent), _replay(std::move(replay)) {
+    set_theme(Themes::dark());
+    set_fill_parent(true);
+    if (UI* ui = UI::find()) TableLayout::use_phone(ui->is_phone());
+    build();
+    if (_replay) {
+        start_replay();
+        return;
+    }
+    // Start-up may leave at once (no room), which waits until the host has put us on show.
+    QPointer<TableScene> self(this);
+    Clock::instance().defer([self] {
+        if (self && self->is_shown()) self->start_live();
+    });
+}
+
+TableScene::~TableScene() {
+    leave();
+}
+
+void TableScene::build() {
+    // The skin's spot: a plain felt until it dresses the table.
+    _felt = named(new ColorRect(Palette::FELT, this), QStringLiteral("Felt"));
+    Nodes::fill_parent(_felt);
+    layer(QStringLiteral("Frame"), this);
+    layer(QStringLiteral("Vignette"), this);
+
+    _board = new TableBoard(this);
+    _action_bar = plain(QStringLiteral("ActionBar"), _board);
+
+    _win_banner = named(new Label(QString(), this), QStringLiteral("WinBanner"));
+    UIStyle::font(_win_banner, Palette::FONT_TITLE, 40);
+    UIStyle::font_color(_win_banner, Palette::GOLD);
+
+    _wait_root = layer(QStringLiteral("WaitRoot"), this);
+    _wait_root->hide();
+
+    _dismiss_popup = layer(QStringLiteral("DismissPopup"), this);
+    named(new ColorRect(Colors::at_alpha(QColor(Qt::black), 0.5), _dismiss_popup),
+          QStringLiteral("PopupDim"))
+        ->set_fill_parent(true);
+    Control* card = plain(QStringLiteral("PopupCard"), _dismiss_popup);
+    named(new Label(QStringLiteral("解散房间"), card), QStringLiteral("PopupTitle"));
+    named(new Label(QString(), card), QStringLiteral("PopupProgress"));
+    Control* row = plain(QStringLiteral("PopupRow"), card);
+    named(new Button(QStringLiteral("同 意"), row), QStringLiteral("PopupAgree"));
+    named(new Button(QStringLiteral("拒 绝"), row), QStringLiteral("PopupRefuse"));
+
+    _settle_panel = layer(QStringLiteral("SettlePanel"), this);
+    _settle_panel->hide();
+    _anim_layer = layer(QStringLiteral("AnimLayer"), this);
+
+    _dismiss_popup->hide();
+    _board->auto_overlay()->hide();
+    _win_banner->hide();
+
+    _intake = new TableIntake(
+        _state, _replay ? TableIntake::Mode::REPLAY : TableIntake::Mode::LIVE,
+        [this] { return my_seat(); }, this);
+    _intake->set_views(this);
+    _intake->set_cue_speed(_cue_speed);
+    connect(_intake, &TableIntake::render_table, this, &TableScene::render_table);
+    connect(_intake, &TableIntake::win_hold, this, &TableScene::on_win_hold);
+    if (FrameClock* clock = FrameClock::instance())
+        _frame_link = connect(clock, &FrameClock::frame, this, &TableScene::on_frame);
+}
+
+void TableScene::start_replay() {
+    for (Control* c : {static_cast<Control*>(_board->auto_button()),
+                       static_cast<Control*>(_board->dismiss_button()),
+                       static_cast<Control*>(_board->exit_button()), _action_bar})
+        c->hide();
+    _state.reset(_replay->room.options().player_count());
+    render_room();
+}
+
+QCoro::Task<> TableScene::start_live() {
+    QPointer<TableScene> self(this);
+    UI& ui = UI::instance();
+    ui.landscape_only(true);
+    if (ui.is_phone())
+        Clock::instance().defer([self] {
+            if (self) PhoneText::attach(self);
+        });
+    connect(_intake, &TableIntake::room_changed, this, [this] {
+        if (const RoomInfo* room = room_info())
+            _turn_total_ms = std::max(1, room->options().action_timeout_sec()) * 1000;
+        render_room();
+        render_table();
+    });
+    connect(_intake, &TableIntake::room_gone, this, &TableScene::on_room_gone);
+    connect(&EventBus::instance(), &EventBus::match_settled, this,
+            [this] { _match_settling = true; });
+    Stage* stage = nullptr;
+    if (scene())
+        for (QGraphicsView* v : scene()->views())
+            if (auto* s = qobject_cast<Stage*>(v)) stage = s;
+    if (stage)
+        connect(stage, &Stage::resized, this, [self] {
+            Clock::instance().defer([self] {
+                if (self) self->_board->fit_room_tag();
+            });
+        });
+
+    const RoomInfo* room = room_info();
+    if (!room) {
+        back_to_hall();
+        co_return;
+    }
+    _state.reset(room->options().player_count());
+    _turn_total_ms = std::max(1, room->options().action_timeout_sec()) * 1000;
+    render_room();
+    if (room->state() == RS_PLAYING || room->state() == RS_SETTLING) co_await _intake->sync_from(0);
+}
+
+const RoomInfo* TableScene::room_info() const {
+    if (_replay) return &_replay->room;
+    return Session::instance().room();
+}
+
+int TableScene::my_seat() const {
+    return _replay ? _replay->seat : Session::instance().my_seat;
+}
+
+int TableScene::seat_count() const {
+    if (_state.seat_count() > 0) return _state.seat_count();
+    if (const RoomInfo* room = room_info(); room && room->options().player_count() > 0)
+        return room->options().player_count();
+    return 4;
+}
+
+void TableScene::set_cue_speed(double speed) {
+    _cue_speed = speed;
+    _intake->set_cue_speed(speed);
+}
+
+void TableScene::take_events(QList<TableEvent> events, bool force_static) {
+    _intake->take(std::move(events), force_static);
+}
+
+void TableScene::render_room() {
+    const RoomInfo* room = room_info();
+    if (!room) return;
+    const bool waiting = room->state() == RS_WAITING;
+    _wait_root->setVisible(waiting && !_replay);
+    _board->setVisible(!waiting || _state.round > 0 || _replay);
+    _board->read_players(room);
+    const QString id = QString::fromStdString(room->room_id());
+    if (_replay) {
+        _board->set_room_tag(QStringLiteral("回放 · 房号 %1").arg(id));
+    } else if (!waiting) {
+        _board->set_room_tag(QStringLiteral("房号 %1 · 第 %2/%3 局")
+                                 .arg(id)
+                                 .arg(std::max(room->current_round(), 1))
+                                 .arg(room->options().rounds()));
+        for (Button* b : {_board->auto_button(), _board->dismiss_button(), _board->exit_button()})
+            b->show();
+    }
+    _board->assign_zones(seat_count(), my_seat());
+    if (_replay) render_table();
+}
+
+void TableScene::render_table() {
+    const RoomInfo* room = room_info();
+    if (!room) return;
+    BoardView view;
+    view.my_seat = my_seat();
+    view.live = !_replay;
+    view.drawn_tile = _intake->drawn_tile();
+    view.hl_seat = _intake->hl_seat();
+    _board->render(_state, room, view);
+    // A round card still up closes by itself at the first render of the next round.
+    if (!_state.ended) _settle_panel->hide();
+}
+
+void TableScene::on_frame() {
+    if (_wait_root->isVisible() || !_board->isVisible()) return;
+    BoardView view;
+    view.my_seat = my_seat();
+    view.live = !_replay;
+    const qint64 now = _replay ? 0 : Net::instance().server_now_ms();
+    _board->tick(_state, view, now, _turn_total_ms);
+}
+
+void TableScene::on_win_hold(double seconds) {
+    _hold_settle = true;
+    QPointer<TableScene> self(this);
+    QTimer::singleShot(int(seconds * 1000), this, [self] {
+        if (!self || !self->_hold_settle) return;
+        self->_hold_settle = false;
+        if (self->is_shown()) self->render_table();
+    });
+}
+
+void TableScene::on_room_gone() {
+    // A match card that has arrived stays up until its own way out is taken.
+    if (_match_settling) return;
+    back_to_hall();
+}
+
+void TableScene::back_to_hall() {
+    leave();
+    if (UI* ui = UI::find()) SceneFade::change(ui->host(), HALL_PATH);
+}
+
+void TableScene::leave() {
+    if (_left) return;
+    _left = true;
+    if (_intake) _intake->close();
+    if (_frame_link) disconnect(_frame_link);
+    if (!_replay)
+        if (UI* ui = UI::find()) ui->landscape_only(false);
+}
+
+std::optional<QRectF> TableScene::hand_tile_rect(int tile) const {
+    TileView* pick = nullptr;
+    for (TileView* t : _board->hand_tiles()) {
+        if (t->code() != tile) continue;
+        if (t->selected()) {
+            pick = t;
+            break;
+        }
+        if (!pick) pick = t;
+    }
+    if (!pick) return std::nullopt;
+    const QGraphicsItem* body = pick->body() ? static_cast<QGraphicsItem*>(pick->body()) : pick;
+    return body->mapRectToScene(body->boundingRect());
+}
+
+std::optional<QPointF> TableScene::seat_origin(int seat) const {
+    const auto it = _board->zones().find(seat);
+    if (it == _board->zones().end()) return std::nullopt;
+    if (it->backs) {
+        QList<QGraphicsItem*> backs = it->backs->childItems();
+        if (!backs.isEmpty()) {
+            const QPointF a = backs.first()->sceneBoundingRect().center();
+            const QPointF b = backs.last()->sceneBoundingRect().center();
+            return (a + b) / 2;
+        }
+    }
+    return it->view->avatar_center_global();
+}
+
+std::optional<QPointF> TableScene::river_last_center(int seat) const {
+    const auto it = _board->zones().find(seat);
+    if (it == _board->zones().end()) return std::nullopt;
+    TileView* last = it->river->last_tile_view();
+    if (!last) return std::nullopt;
+    return last->sceneBoundingRect().center();
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/table_state.h"
+#include "mahjong.pb.h"
+#include "scenes/table/table_intake.h"
+#include "ui/screens/screen.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QMetaObject>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+class Control;
+class Label;
+class TableBoard;
+
+// The table screen: the board of one room, fed by the table's events. It alone applies
+// events to the model (through its intake) and owns every view of the table. Live it
+// follows the server; in replay mode it shows what the replay player feeds it and sends
+// nothing.
+class TableScene : public Screen, private TableCueViews {
+    Q_OBJECT
+public:
+    static inline const QString PATH = QStringLiteral("scenes/table/table");
+    static inline const QString HALL_PATH = QStringLiteral("scenes/lobby/hall");
+    static constexpr double WIN_FX_HOLD_SEC = TableIntake::WIN_FX_HOLD_SEC;
+
+    struct Replay {
+        mahjong::RoomInfo room;
+        int seat = -1;
+    };
+
+    // With a replay set up, the screen is built in replay mode: it connects nothing and sends
+    // nothing.
+    explicit TableScene(std::optional<Replay> replay = std::nullopt,
+                        QGraphicsItem* parent = nullptr);
+    ~TableScene() override;
+
+    [[nodiscard]] const mahjong::RoomInfo* room_info() const;
+    [[nodiscard]] int my_seat() const;
+    [[nodiscard]] bool replay_mode() const { return _replay.has_value(); }
+    [[nodiscard]] const TableState& state() const { return _state; }
+    [[nodiscard]] TableIntake* intake() const { return _intake; }
+    [[nodiscard]] TableBoard* board() const { return _board; }
+    [[nodiscard]] int turn_total_ms() const { return _turn_total_ms; }
+    [[nodiscard]] double cue_speed() const { return _cue_speed; }
+    void set_cue_speed(double speed);
+
+    // A batch of table events, as the replay hooks feed them.
+    void take_events(QList<mahjong::TableEvent> events, bool force_static = false);
+
+    void render_room();
+    void render_table();
+
+private:
+    void build();
+    void start_replay();
+    QCoro::Task<> start_live();
+    void on_room_gone();
+    void on_frame();
+    void on_win_hold(double seconds);
+    void back_to_hall();
+    void leave();
+    [[nodiscard]] int seat_count() const;
+
+    // Where the cues find the views as they stand before an event.
+    [[nodiscard]] std::optional<QRectF> hand_tile_rect(int tile) const override;
+    [[nodiscard]] std::optional<QPointF> seat_origin(int seat) const override;
+    [[nodiscard]] std::optional<QPointF> river_last_center(int seat) const override;
+
+    std::optional<Replay> _replay;
+    TableState _state;
+    TableIntake* _intake = nullptr;
+    double _cue_speed = 1.0;
+    int _turn_total_ms = 15000;
+    bool _match_settling = false;
+    bool _hold_settle = false;
+    bool _left = false;
+    QMetaObject::Connection _frame_link;
+
+    TableBoard* _board = nullptr;
+    Control* _felt = nullptr;
+    Control* _action_bar = nullptr;
+    Control* _wait_root = nullptr;
+    Control* _dismiss_popup = nullptr;
+    Control* _settle_panel = nullptr;
+    Control* _anim_layer = nullptr;
+    Label* _win_banner = nullptr;
+};
