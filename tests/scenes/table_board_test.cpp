@@ -197,6 +197,27 @@ private Q_SLOTS:
         QCOMPARE(_board->center()->round_text().isEmpty(), false);
     }
 
+    void room_tag_data() {
+        QTest::addColumn<int>("seats");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qreal>("y");
+        const QString tag = QStringLiteral("房号 384721 · 第 2/4 局");
+        const QString long_tag = tag + QStringLiteral(" · 好友房 · 文山翻鸡");
+        QTest::newRow("short") << 4 << tag << 8.0;
+        QTest::newRow("over the top plate") << 4 << long_tag << 6.0 + 64 + 4;
+        QTest::newRow("no top plate") << 3 << long_tag << 8.0;
+    }
+    void room_tag() {
+        QFETCH(int, seats);
+        QFETCH(QString, text);
+        QFETCH(qreal, y);
+        // The tag is set before the plates are shown, as the room render does.
+        _board->set_room_tag(text);
+        render(mid_round(seats, 0), room_of(seats), {.my_seat = 0});
+        QCOMPARE(_board->room_tag()->pos(), QPointF(8, y));
+        QCOMPARE(_board->room_tag()->text(), text);
+    }
+
     void drawn_tile_data() {
         QTest::addColumn<QList<int>>("hand");
         QTest::addColumn<int>("drawn");

@@ -231,6 +231,8 @@ void TableBoard::render(const TableState& state, const RoomInfo* room, const Boa
         b.escaped = p->escaped();
         v->set_badges(b);
     }
+    // The top plate may have come or gone under the tag.
+    fit_room_tag();
 
     _center->set_info(state.round, room->options().rounds(), state.dealer, state.laizi,
                       state.wall_left, SEAT_NAMES);
