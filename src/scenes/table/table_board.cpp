@@ -34,6 +34,25 @@ constexpr int RIVER_COLS = 3;
 
 constexpr QSize BACK_TILE{28, 40};
 
+// Qt marks an item's area dirty on every transform call, even one that changes nothing.
+void turn_to(QGraphicsItem* item, qreal degrees) {
+    if (item->rotation() != degrees) item->setRotation(degrees);
+}
+void scale_to(QGraphicsItem* item, qreal k) {
+    if (item->scale() != k) item->setScale(k);
+}
+void pivot_at(QGraphicsItem* item, const QPointF& p) {
+    if (item->transformOriginPoint() != p) item->setTransformOriginPoint(p);
+}
+
+// The river relays itself out at every call; most renders leave its tiles as they were.
+void show_tiles(RiverView* river, const QList<int>& codes) {
+    const QList<TileView*>& shown = river->tiles();
+    bool same = shown.size() == codes.size();
+    for (int i = 0; same && i < codes.size(); ++i) same = shown[i]->code() == codes[i];
+    if (!same) river->set_tiles(codes);
+}
+
 Control* plain(const QString& name, QGraphicsItem* parent) {
     auto* c = named(new Control(parent), name);
     c->set_mouse_filter(Control::MouseFilter::IGNORE);
@@ -206,7 +225,8 @@ void TableBoard::render(const TableState& state, const RoomInfo* room, const Boa
                   : room->options().player_count() > 0 ? room->options().player_count()
                                                        : 4;
     assign_zones(n, view.my_seat);
-    for (const TableZone& z : _by_kind) z.river->set_modulate(QColor(Qt::white));
+    for (const TableZone& z : _by_kind)
+        if (z.river->modulate() != QColor(Qt::white)) z.river->set_modulate(QColor(Qt::white));
     const bool in_play = state.round > 0;
 
     for (SeatView* v : seat_views()) {
@@ -239,7 +259,7 @@ void TableBoard::render(const TableState& state, const RoomInfo* room, const Boa
     _center->set_compass(n, view.my_seat, TableState::shown_turn(state, n));
 
     if (!in_play) {
-        for (const TableZone& z : _by_kind) z.river->set_tiles({});
+        for (const TableZone& z : _by_kind) show_tiles(z.river, {});
         UIStyle::clear_children(_hand);
         _selected_tile = 0;
         return;
@@ -248,7 +268,7 @@ void TableBoard::render(const TableState& state, const RoomInfo* room, const Boa
     render_hand(state, view);
     for (auto it = _zones.cbegin(); it != _zones.cend(); ++it) {
         const int seat = it.key();
-        it->river->set_tiles(seat < state.discards.size() ? state.discards[seat] : QList<int>());
+        show_tiles(it->river, seat < state.discards.size() ? state.discards[seat] : QList<int>());
         it->river->highlight_last(seat == view.hl_seat);
         place_river(*it);
         if (it->backs) render_backs(*it, seat, state, view.live);
@@ -257,7 +277,7 @@ void TableBoard::render(const TableState& state, const RoomInfo* room, const Boa
     for (const TableZone& z : _by_kind) {
         bool used = false;
         for (const TableZone& u : _zones) used = used || u.river == z.river;
-        if (!used) z.river->set_tiles({});
+        if (!used) show_tiles(z.river, {});
     }
     fit_hand(int(hand_tiles().size()), view.drawn_tile > 0);
 
@@ -292,13 +312,13 @@ void TableBoard::render_hand(const TableState& state, const BoardView& view) {
         t->set_dimmed(!may_discard && view.live);
         t->set_hover_lift(may_discard && view.live && !phone);
         t->set_ting_mark(may_discard && view.live && state.ting_for(code));
-        t->set_gap_left(0);
+        const bool gap = view.drawn_tile > 0 && views.size() >= 2 && i == views.size() - 1 &&
+                         code == view.drawn_tile;
+        t->set_gap_left(gap ? int(TableLayout::DRAWN_GAP) : 0);
         const bool sel = !marked && _selected_tile && code == _selected_tile;
         marked = marked || sel;
         t->set_selected(sel);
     }
-    if (view.drawn_tile > 0 && views.size() >= 2 && views.last()->code() == view.drawn_tile)
-        views.last()->set_gap_left(int(TableLayout::DRAWN_GAP));
 
     // The row itself: the tiles side by side at the hand's spacing.
     const qreal sep = TableLayout::hand_sep(phone);
@@ -334,8 +354,8 @@ void TableBoard::fit_hand(int count, bool drawn) {
     const qreal k = std::min<qreal>(1, available / std::max<qreal>(needed, 1));
     _hand_holder->setPos(left, TableLayout::hand_top(phone));
     _hand_holder->resize(available, tile.height());
-    _hand_holder->set_pivot(QPointF(available / 2, tile.height()));
-    _hand_holder->setScale(k);
+    pivot_at(_hand_holder, QPointF(available / 2, tile.height()));
+    scale_to(_hand_holder, k);
     // Centred in its span; one that does not fit shrinks about the same centre.
     _hand->setPos((available - _hand->size().width()) / 2, 0);
 
@@ -373,7 +393,7 @@ void TableBoard::render_backs(const TableZone& zone, int seat, const TableState&
         t->set_code(face);
         t->set_is_laizi(face > 0 && face == state.laizi);
         if (top) {
-            t->setRotation(0);
+            turn_to(t, 0);
             t->setPos(TableLayout::TOP_BACK_CENTER_X - span / 2 + TableLayout::TOP_BACK_STEP * i,
                       TableLayout::TOP_BACK_Y);
             continue;
@@ -383,8 +403,8 @@ void TableBoard::render_backs(const TableZone& zone, int seat, const TableState&
         const QPointF centre(
             left ? TableLayout::LEFT_BACK_CENTER_X : TableLayout::RIGHT_BACK_CENTER_X,
             TableLayout::SIDE_BACK_TOP + 14 + TableLayout::SIDE_BACK_STEP * i);
-        t->set_pivot(half);
-        t->setRotation(left ? 90 : -90);
+        pivot_at(t, half);
+        turn_to(t, left ? 90 : -90);
         t->setPos(centre - half);
     }
 }
