@@ -21,6 +21,7 @@
 #include "support/table_events.h"
 #include "ui/screens/screen_registry.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTest>
@@ -175,6 +176,10 @@ private Q_SLOTS:
         QCOMPARE(board->zones().value(0).river->tiles().size(), 1);
         QCOMPARE(board->hand_tiles().size(), 13);
         QCOMPARE(syncs_asked(rig).size(), 3);
+
+        rig.settle(30);
+        QDir().mkpath(SHOT_DIR);
+        QVERIFY(rig.stage().grab().save(QStringLiteral(SHOT_DIR "/table-scene-live.png")));
     }
 
     void room_gone_data() {
