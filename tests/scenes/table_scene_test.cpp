@@ -167,7 +167,13 @@ private Q_SLOTS:
             QStringLiteral("房号 %1 · 第 1/2 局").arg(QString::fromStdString(created->room_id())));
         QVERIFY(board->exit_button()->isVisible());
 
-        // Then it follows the notices: my discard comes back as the next event.
+        // Then it follows the notices: my discard comes back as the next event, its cue leaving
+        // from the tile in my hand.
+        const QRectF leaving = hand.last()->mapRectToScene(
+            QRectF(QPointF(hand.last()->gap_left(), 0), QSizeF(hand.last()->preset_size())));
+        QList<TableCue> cues;
+        connect(table->intake(), &TableIntake::cues_kept, this,
+                [&](const QList<TableCue>& kept) { cues += kept; });
         NtfTableEvent ntf;
         *ntf.add_events() = discard(7, 0, 16);
         rig.server->push_to_user(rig.session().user_id, Cmd::TABLE_EVENT_NTF, ntf);
@@ -176,6 +182,23 @@ private Q_SLOTS:
         QCOMPARE(board->zones().value(0).river->tiles().size(), 1);
         QCOMPARE(board->hand_tiles().size(), 13);
         QCOMPARE(syncs_asked(rig).size(), 3);
+        QCOMPARE(cues.size(), 1);
+        QCOMPARE(cues[0].kind, QStringLiteral("discard"));
+        QCOMPARE(cues[0].from, leaving.center());
+        QCOMPARE(cues[0].from_h, leaving.height());
+
+        // Another seat's discard leaves from the middle of its row of hidden tiles.
+        const QList<QGraphicsItem*> backs = board->zones().value(1).backs->childItems();
+        const QPointF middle = (backs.first()->sceneBoundingRect().center() +
+                                backs.last()->sceneBoundingRect().center()) /
+                               2;
+        NtfTableEvent theirs;
+        *theirs.add_events() = discard(8, 1, 14);
+        rig.server->push_to_user(rig.session().user_id, Cmd::TABLE_EVENT_NTF, theirs);
+        QVERIFY(wait(rig, [&] { return st.max_seq == 8; }));
+        QCOMPARE(cues.size(), 2);
+        QCOMPARE(cues[1].from, middle);
+        QCOMPARE(board->zones().value(1).backs->childItems().size(), 12);
 
         rig.settle(30);
         QDir().mkpath(SHOT_DIR);

@@ -272,8 +272,9 @@ std::optional<QRectF> TableScene::hand_tile_rect(int tile) const {
         if (!pick) pick = t;
     }
     if (!pick) return std::nullopt;
-    const QGraphicsItem* body = pick->body() ? static_cast<QGraphicsItem*>(pick->body()) : pick;
-    return body->mapRectToScene(body->boundingRect());
+    // The tile's own box, without the shadow its picture carries.
+    const QGraphicsWidget* body = pick->body() ? static_cast<QGraphicsWidget*>(pick->body()) : pick;
+    return body->mapRectToScene(QRectF(QPointF(), body->size()));
 }
 
 std::optional<QPointF> TableScene::seat_origin(int seat) const {
