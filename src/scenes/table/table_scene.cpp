@@ -18,6 +18,7 @@
 #include "ui/input/phone_text.h"
 #include "ui/overlay/ui.h"
 #include "ui/screens/scene_fade.h"
+#include "ui/sound/sfx.h"
 #include "ui/theme/palette.h"
 #include "ui/theme/themes.h"
 #include "ui/theme/ui_style.h"
@@ -52,6 +53,7 @@ TableScene::TableScene(std::optional<Replay> replay, QGraphicsItem* parent)
     set_fill_parent(true);
     if (UI* ui = UI::find()) TableLayout::use_phone(ui->is_phone());
     build();
+    Sfx::attach(this);
     if (_replay) {
         start_replay();
         return;
