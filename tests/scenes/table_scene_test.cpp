@@ -12,6 +12,7 @@
 #include "scene_rig.h"
 #include "scenes/common/tile_view.h"
 #include "scenes/lobby/hall_scene.h"
+#include "scenes/table/layout/table_layout.h"
 #include "scenes/table/table_board.h"
 #include "scenes/table/views/river_view.h"
 #include "scenes/table/views/seat_view.h"
@@ -104,8 +105,15 @@ class TableSceneTest : public QObject {
     }
 
 private Q_SLOTS:
+    void hall_hands_over_to_a_paged_table_data() {
+        QTest::addColumn<bool>("phone");
+        QTest::newRow("desktop") << false;
+        QTest::newRow("phone") << true;
+    }
     void hall_hands_over_to_a_paged_table() {
+        QFETCH(bool, phone);
         SceneRig rig;
+        rig.shell->native_mobile = phone;
         Scenario s;
         s.page_size = 2;
         TableHost::ScriptStep first, hold, later;
@@ -117,7 +125,7 @@ private Q_SLOTS:
         rig.server->lobby().load_scenario(s);
 
         // Seated beside a bot, with the round dealt before any table screen exists.
-        QVERIFY(rig.sign_in("table_player"));
+        QVERIFY(rig.sign_in(phone ? "table_phone" : "table_player"));
         ReqCreateRoom create;
         auto* o = create.mutable_options();
         o->set_ruleset("wenshan_fanji");
@@ -162,6 +170,7 @@ private Q_SLOTS:
         QCOMPARE(hand.size(), 14);
         QCOMPARE(hand.last()->code(), 16);
         QCOMPARE(hand.last()->gap_left(), 14);
+        QCOMPARE(hand.last()->preset_size(), TableLayout::hand_tile(phone));
         QCOMPARE(
             board->room_tag()->text(),
             QStringLiteral("房号 %1 · 第 1/2 局").arg(QString::fromStdString(created->room_id())));
@@ -201,8 +210,18 @@ private Q_SLOTS:
         QCOMPARE(board->zones().value(1).backs->childItems().size(), 12);
 
         rig.settle(30);
+        // The buttons stand side by side at their own widths, phones' larger texts included.
+        const QList<Button*> buttons = {board->auto_button(), board->dismiss_button(),
+                                        board->exit_button()};
+        for (int i = 0; i + 1 < buttons.size(); ++i) {
+            const QRectF a = buttons[i]->sceneBoundingRect(),
+                         b = buttons[i + 1]->sceneBoundingRect();
+            QVERIFY(a.right() < b.left());
+            QVERIFY(a.width() >= buttons[i]->effectiveSizeHint(Qt::PreferredSize).width());
+        }
         QDir().mkpath(SHOT_DIR);
-        QVERIFY(rig.stage().grab().save(QStringLiteral(SHOT_DIR "/table-scene-live.png")));
+        QVERIFY(rig.stage().grab().save(
+            QStringLiteral(SHOT_DIR "/table-scene-live%1.png").arg(phone ? "-phone" : "")));
     }
 
     void room_gone_data() {

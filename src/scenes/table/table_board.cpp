@@ -149,7 +149,6 @@ void TableBoard::build() {
     UIStyle::font_color(_room_tag, Palette::IVORY);
     _room_tag->setPos(8, 8);
 
-    qreal right = 1280 - 8;
     for (auto [btn, name, text] :
          {std::tuple{&_exit_btn, QStringLiteral("ExitBtn"), QStringLiteral("退出")},
           std::tuple{&_dismiss_btn, QStringLiteral("DismissBtn"), QStringLiteral("解散")},
@@ -157,12 +156,19 @@ void TableBoard::build() {
         *btn = named(new Button(text, this), name);
         UIStyle::font(*btn, Palette::FONT_BOLD, 13);
         (*btn)->set_focusable(false);
-        const QSizeF size = (*btn)->effectiveSizeHint(Qt::PreferredSize);
-        (*btn)->resize(size);
-        right -= size.width();
-        (*btn)->setPos(right, 8);
-        right -= 8;
         (*btn)->hide();
+    }
+    place_buttons();
+}
+
+void TableBoard::place_buttons() {
+    qreal right = 1280 - BUTTON_GAP;
+    for (Button* b : {_exit_btn, _dismiss_btn, _auto_btn}) {
+        const QSizeF size = b->effectiveSizeHint(Qt::PreferredSize);
+        b->resize(size);
+        right -= size.width();
+        b->setPos(right, BUTTON_GAP);
+        right -= BUTTON_GAP;
     }
 }
 

@@ -45,6 +45,7 @@ public:
     static constexpr qreal MELD_GAP = 8;        // between the melds of a row
     static constexpr qreal HAND_MELD_GAP = 14;  // between my last meld and my hand
     static constexpr int URGENT_MS = 5000;
+    static constexpr qreal BUTTON_GAP = 8;
 
     explicit TableBoard(QGraphicsItem* parent = nullptr);
     ~TableBoard() override;
@@ -85,6 +86,8 @@ public:
 
     // The room tag's text; the tag keeps clear of the top plate.
     void set_room_tag(const QString& text);
+    // The three buttons in a row at the top right, each at its own width (texts grow on phones).
+    void place_buttons();
     void fit_room_tag();
 
 private:

@@ -131,7 +131,14 @@ QCoro::Task<> TableScene::start_live() {
     ui.landscape_only(true);
     if (ui.is_phone())
         Clock::instance().defer([self] {
-            if (self) PhoneText::attach(self);
+            if (!self) return;
+            PhoneText::attach(self);
+            // The enlarged texts take their sizes within the frame.
+            Clock::instance().defer([self] {
+                if (!self) return;
+                self->_board->place_buttons();
+                self->_board->fit_room_tag();
+            });
         });
     connect(_intake, &TableIntake::room_changed, this, [this] {
         if (const RoomInfo* room = room_info())
