@@ -1,6 +1,7 @@
 // Time to apply a batch of 5 table events and redraw the board of a 4-seat round in play, and
 // the resident memory with the board up: the batch is taken the way the table screen takes
 // one (intake, model, one instant render), then the whole 1280x720 scene is painted.
+#include "bench_support.h"
 #include "scenes/table/table_board.h"
 #include "scenes/table/table_intake.h"
 #include "stage/color_rect.h"
@@ -22,6 +23,8 @@
 #include <cstdio>
 #include <vector>
 
+using Bench::quantile;
+
 using namespace table_events;
 
 namespace {
@@ -31,12 +34,6 @@ constexpr int WARMUP = 20;
 constexpr int ROUND_EVERY = 8;  // batches before a new round keeps the rivers short
 constexpr double GOAL_MS = 2.0;
 constexpr double GOAL_MB = 120.0;
-
-double quantile(std::vector<double> v, double q) {
-    std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5));
-    return v[i];
-}
 
 double resident_mb() {
     QFile f(QStringLiteral("/proc/self/status"));

@@ -3,6 +3,7 @@
 // alternately, offscreen, with no server to reach), and the request round trip through Net
 // driven by the program's own frame clock against the dev server.
 #include "app/services.h"
+#include "bench_support.h"
 #include "mahjong.pb.h"
 #include "net/cmd.h"
 #include "net/net.h"
@@ -18,41 +19,10 @@
 #include <ctime>
 #include <vector>
 
+using Bench::first_frame_ms;
+using Bench::quantile;
+
 namespace {
-
-long long monotonic_ns() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1000000000LL + ts.tv_nsec;
-}
-
-double quantile(std::vector<double> v, double q) {
-    std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5));
-    return v[i];
-}
-
-// Milliseconds from just before the program is started to the moment it prints (the end of
-// its first drawn frame); the program is stopped then. -1 when it printed nothing.
-double first_frame_ms(const QString& program, const QStringList& args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("TESSIVANE_FIRST_PAINT"), QStringLiteral("1"));
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(QStringLiteral(MJ_BENCH_HOME));
-    const long long start = monotonic_ns();
-    p.start(program, args);
-    long long painted = 0;
-    while (painted == 0 && p.waitForReadyRead(30000))
-        painted = QString::fromLatin1(p.readAllStandardOutput())
-                      .trimmed()
-                      .section('\n', 0, 0)
-                      .toLongLong();
-    p.kill();
-    p.waitForFinished();
-    return painted > start ? double(painted - start) / 1e6 : -1;
-}
 
 QCoro::Task<> ask(Net& net, int id, const google::protobuf::Message* msg, bool* done) {
     (void)co_await net.request(id, msg);
@@ -93,11 +63,15 @@ int main(int argc, char** argv) {
 
     // The login screen needs no server: it connects only when asked to sign in.
     const QStringList client_args{QStringLiteral("--server=ws://127.0.0.1:9/ws")};
+    // The client prints the time of its first paint only when asked to.
+    QProcessEnvironment probe;
+    probe.insert(QStringLiteral("TESSIVANE_FIRST_PAINT"), QStringLiteral("1"));
+    const QString home = QStringLiteral(MJ_BENCH_HOME);
     std::vector<double> client_ms, qt_ms;
     for (int i = 0; i < RUNS; ++i) {
         // Alternate, so both see the same warm caches.
-        client_ms.push_back(first_frame_ms(QStringLiteral(TESSIVANE), client_args));
-        qt_ms.push_back(first_frame_ms(QStringLiteral(FIRST_FRAME_QT), {}));
+        client_ms.push_back(first_frame_ms(QStringLiteral(TESSIVANE), client_args, probe, home));
+        qt_ms.push_back(first_frame_ms(QStringLiteral(FIRST_FRAME_QT), {}, probe, home));
     }
     if (std::count(client_ms.begin(), client_ms.end(), -1.0) ||
         std::count(qt_ms.begin(), qt_ms.end(), -1.0)) {

@@ -1,5 +1,6 @@
 // Started by stage_bench: the client's stage with the dark theme and a small themed
 // screen; prints the monotonic time of the end of its first drawn frame, then quits.
+#include "bench_support.h"
 #include "stage/button.h"
 #include "stage/label.h"
 #include "stage/line_edit.h"
@@ -13,13 +14,9 @@
 #include <cstdio>
 #include <ctime>
 
-namespace {
+using Bench::monotonic_ns;
 
-long long monotonic_ns() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1000000000LL + ts.tv_nsec;
-}
+namespace {
 
 class TimedStage : public Stage {
 protected:

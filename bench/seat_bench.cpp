@@ -2,6 +2,7 @@
 // the seat on turn pulses and its countdown beats: the whole board rendered to an image and only
 // the changed area, each with the plates' static layers cached and, for comparison, uncached.
 // Targets: the changed area under 0.5 ms a frame; an idle board repaints nothing.
+#include "bench_support.h"
 #include "scenes/table/views/center_info.h"
 #include "scenes/table/views/paint_layer.h"
 #include "scenes/table/views/seat_view.h"
@@ -22,14 +23,11 @@
 #include <cstdio>
 #include <vector>
 
+using Bench::median;
+
 namespace {
 
 constexpr int FRAMES = 240;
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 struct PaintCounter : QObject {
     int count = 0;

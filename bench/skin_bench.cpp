@@ -1,5 +1,6 @@
 // What the table's felt costs: drawing its picture for a new size (a resize or a first show),
 // repainting the whole screen from that picture, and what a still screen paints frame by frame.
+#include "bench_support.h"
 #include "scenes/table/views/table_skin.h"
 #include "stage/frame_clock.h"
 #include "stage/stage.h"
@@ -14,17 +15,14 @@
 #include <cstdio>
 #include <vector>
 
+using Bench::median;
+
 namespace {
 
 constexpr int RUNS = 15;
 constexpr int FRAMES = 300;
 constexpr double PICTURE_GOAL_MS = 25.0;  // a resize may cost a frame or two, not more
 constexpr double BLIT_GOAL_MS = 2.0;
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 class CountingSkin : public TableSkin {
 public:

@@ -3,6 +3,7 @@
 // processes, offscreen); the frame time of 200 tile-sized controls animating, each frame
 // stepped by the frame clock and rendered into an image; and the frame of a full still
 // board of tiles over the felt. Each figure is printed beside its goal.
+#include "bench_support.h"
 #include "stage/frame_animation_driver.h"
 #include "stage/frame_clock.h"
 #include "stage/motion.h"
@@ -25,32 +26,10 @@
 #include <functional>
 #include <vector>
 
+using Bench::first_frame_ms;
+using Bench::quantile;
+
 namespace {
-
-long long monotonic_ns() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1000000000LL + ts.tv_nsec;
-}
-
-double quantile(std::vector<double> v, double q) {
-    std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5));
-    return v[i];
-}
-
-// Milliseconds from just before the process is started to the end of its first frame.
-double first_frame_ms(const QString& program) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(env);
-    const long long start = monotonic_ns();
-    p.start(program, {});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return -1;
-    const long long painted = QString::fromLatin1(p.readAllStandardOutput()).trimmed().toLongLong();
-    return painted > start ? double(painted - start) / 1e6 : -1;
-}
 
 constexpr int RUNS = 15;
 constexpr int TILES = 200;

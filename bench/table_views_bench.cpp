@@ -2,6 +2,7 @@
 // four rivers of 20, eight melds, the four seat plates and the centre display on the felt,
 // repainted whole every frame at 1280x720 on the raster engine while 20 tiles animate (hand tiles
 // rising and settling, river tiles pulsing) and the seat on turn counts down.
+#include "bench_support.h"
 #include "scenes/common/tile_view.h"
 #include "scenes/table/views/center_info.h"
 #include "scenes/table/views/meld_view.h"
@@ -24,17 +25,13 @@
 #include <cstdio>
 #include <vector>
 
+using Bench::quantile;
+
 namespace {
 
 constexpr int FRAMES = 600;
 constexpr int WARMUP = 20;
 constexpr double GOAL_MS = 4.0;
-
-double quantile(std::vector<double> v, double q) {
-    std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5));
-    return v[i];
-}
 
 QList<int> discards(int n, int seed) {
     static constexpr int CODES[] = {11, 23, 35, 41, 45, 19, 27, 33, 46, 14, 28, 36, 42, 17};
