@@ -7,8 +7,10 @@
 #include "scenes/common/tile_view.h"
 #include "scenes/table/layout/table_layout.h"
 #include "scenes/table/table_board.h"
+#include "scenes/table/views/center_info.h"
 #include "scenes/table/views/river_view.h"
 #include "scenes/table/views/seat_view.h"
+#include "scenes/table/views/table_skin.h"
 #include "stage/button.h"
 #include "stage/color_rect.h"
 #include "stage/frame_clock.h"
@@ -70,9 +72,9 @@ TableScene::~TableScene() {
 }
 
 void TableScene::build() {
-    // The skin's spot: a plain felt until it dresses the table.
-    _felt = named(new ColorRect(Palette::FELT, this), QStringLiteral("Felt"));
-    Nodes::fill_parent(_felt);
+    // The skin is the felt under everything; it dresses the controls once they exist.
+    _skin = new TableSkin(this);
+    if (UI* ui = UI::find()) _skin->set_phone(ui->is_phone());
     layer(QStringLiteral("Frame"), this);
     layer(QStringLiteral("Vignette"), this);
 
@@ -105,6 +107,26 @@ void TableScene::build() {
     _board->auto_overlay()->hide();
     _win_banner->hide();
 
+    const auto find_button = [&](const QString& name) {
+        return Nodes::find<Button>(_dismiss_popup, name);
+    };
+    const auto find_label = [&](const QString& name) {
+        return Nodes::find<Label>(_dismiss_popup, name);
+    };
+    _skin->apply({.board = _board,
+                  .room_tag = _board->room_tag(),
+                  .auto_btn = _board->auto_button(),
+                  .dismiss_btn = _board->dismiss_button(),
+                  .exit_btn = _board->exit_button(),
+                  .popup_agree = find_button(QStringLiteral("PopupAgree")),
+                  .popup_refuse = find_button(QStringLiteral("PopupRefuse")),
+                  .popup_title = find_label(QStringLiteral("PopupTitle")),
+                  .popup_progress = find_label(QStringLiteral("PopupProgress")),
+                  .dismiss_popup = _dismiss_popup,
+                  .center = _board->center(),
+                  .win_banner = _win_banner,
+                  .auto_overlay = _board->auto_overlay()});
+
     _intake = new TableIntake(
         _state, _replay ? TableIntake::Mode::REPLAY : TableIntake::Mode::LIVE,
         [this] { return my_seat(); }, this);
@@ -133,11 +155,10 @@ QCoro::Task<> TableScene::start_live() {
         Clock::instance().defer([self] {
             if (!self) return;
             PhoneText::attach(self);
-            // The enlarged texts take their sizes within the frame.
+            // The enlarged texts take their sizes within the frame; the skin sets the button
+            // row again by itself.
             Clock::instance().defer([self] {
-                if (!self) return;
-                self->_board->place_buttons();
-                self->_board->fit_room_tag();
+                if (self) self->_board->fit_room_tag();
             });
         });
     connect(_intake, &TableIntake::room_changed, this, [this] {

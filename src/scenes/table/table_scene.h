@@ -16,6 +16,7 @@
 class Control;
 class Label;
 class TableBoard;
+class TableSkin;
 
 // The table screen: the board of one room, fed by the table's events. It alone applies
 // events to the model (through its intake) and owns every view of the table. Live it
@@ -82,7 +83,7 @@ private:
     QMetaObject::Connection _frame_link;
 
     TableBoard* _board = nullptr;
-    Control* _felt = nullptr;
+    TableSkin* _skin = nullptr;
     Control* _action_bar = nullptr;
     Control* _wait_root = nullptr;
     Control* _dismiss_popup = nullptr;
