@@ -5,6 +5,8 @@
 #include "stage/stage.h"
 #include "support/services_rig.h"
 
+#include <QGraphicsScene>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -270,6 +272,33 @@ private Q_SLOTS:
         r->set_tiles({21, 22});
         QCOMPARE(r->tiles().mid(0, 2), before.mid(0, 2));
         QCOMPARE(r->tiles().at(0)->code(), 21);
+    }
+
+    // The board sets every river at every render: one that did not change, fitted or not,
+    // must give the scene nothing to repaint.
+    void an_unchanged_river_repaints_nothing_data() {
+        QTest::addColumn<bool>("fitted");
+        QTest::newRow("rows") << false;
+        QTest::newRow("fitted to 2 rows") << true;
+    }
+    void an_unchanged_river_repaints_nothing() {
+        QFETCH(bool, fitted);
+        // A scene without a view reports what it would repaint.
+        QGraphicsScene scene;
+        auto* r = new RiverView;
+        scene.addItem(r);
+        if (fitted) r->set_fit_rows(2);
+        r->set_tiles(discards(20));
+        for (int i = 0; i < 60; ++i) step(1.0 / 60);  // the newest tile's blink is over
+        QCoreApplication::processEvents();
+        QSignalSpy changed(&scene, &QGraphicsScene::changed);
+        r->set_tiles(discards(20));
+        QCoreApplication::processEvents();
+        QCOMPARE(changed.count(), 0);
+        // A real change is reported, so the check above can fail.
+        r->set_tiles(discards(19));
+        QCoreApplication::processEvents();
+        QVERIFY(changed.count() > 0);
     }
 };
 

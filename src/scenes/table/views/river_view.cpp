@@ -88,11 +88,15 @@ void RiverView::set_tiles(const QList<int>& codes) {
         k = (_fit_rows * step_across - SEP) / extent.height();
     if (_vertical && _fit_cols > 0 && lines > _fit_cols)
         k = (_fit_cols * step_across - SEP) / extent.width();
-    _content->setScale(k);
+    // Qt marks an item and its children for repainting at every setScale, even to the same
+    // value, and the board sets every river at every render.
+    if (_content->scale() != k) _content->setScale(k);
     const QSizeF shown = extent * k;
-    setMinimumSize(shown);
-    setPreferredSize(shown);
-    resize(shown);
+    if (shown != size()) {
+        setMinimumSize(shown);
+        setPreferredSize(shown);
+        resize(shown);
+    }
 
     if (!_tiles.isEmpty()) {
         const QRectF newest = cell(int(_tiles.size()) - 1);
