@@ -645,6 +645,67 @@ void Lobby::add_controls() {
         load_scenario(std::move(*s));
         return QJsonObject{{"ok", true}};
     });
+    // Seats an account in a new room of `seats` beside bots, ready, so the match starts at once.
+    _server.add_control("seat", [this, fail](const QJsonObject& cmd) {
+        const Accounts::User* u =
+            _server.accounts().by_account(cmd.value("account").toString().toStdString());
+        if (!u) return fail(QStringLiteral("no such account"));
+        if (_user_room.count(u->id)) return fail(QStringLiteral("already in a room"));
+        const auto tiers = _bank.base_tiers ? _bank.base_tiers() : std::vector<qint64>{};
+        RoomOptions options;
+        options.set_ruleset("wenshan_fanji");
+        options.set_player_count(cmd.value("seats").toInt(4));
+        options.set_rounds(cmd.value("rounds").toInt(4));
+        options.set_action_timeout_sec(15);
+        options.set_base_micro(tiers.empty() ? 1'000'000 : tiers.front());
+        if (!options_ok(options)) return fail(QStringLiteral("bad options"));
+        auto owned = std::make_unique<Room>(new_room_id(), u->id, options, std::string(),
+                                            std::string(), _server.now_ms());
+        Room& room = *owned;
+        if (take_seat(room, u->id) != SUCCESS) return fail(QStringLiteral("seat refused"));
+        room.seat(room.seat_of(u->id)).ready = true;
+        _rooms.push_back(std::move(owned));
+        fill_with_bots(room);
+        return QJsonObject{{"ok", true},
+                           {"room", QString::fromStdString(room.id())},
+                           {"seat", room.seat_of(u->id)}};
+    });
+    // What one seat of a playing table may know: its own hand, the others' hand sizes, every
+    // meld (closed kongs of others hidden), every river, the wall and the wild tile.
+    _server.add_control("seat_view", [this, fail](const QJsonObject& cmd) {
+        Room* r = room(cmd.value("room").toString().toStdString());
+        if (!r || !r->table()) return fail(QStringLiteral("no table"));
+        const TableEngine& e = r->table()->engine();
+        const int me = cmd.value("seat").toInt();
+        auto tiles = [](const auto& list) {
+            QJsonArray out;
+            for (int t : list) out.append(t);
+            return out;
+        };
+        QJsonArray seats;
+        for (int s = 0; s < e.options().seats; ++s) {
+            const TableEngine::Seat& seat = e.seat(s);
+            QJsonArray melds;
+            for (const Meld& m : seat.melds) {
+                const bool hidden = s != me && m.type() == MELD_KONG_CLOSED;
+                QJsonArray mt;
+                for (int t : m.tiles()) mt.append(hidden ? 0 : t);
+                melds.append(QJsonObject{{"type", int(m.type())}, {"tiles", mt}});
+            }
+            QJsonObject o{{"hand_size", int(seat.hand.size())},
+                          {"melds", melds},
+                          {"river", tiles(seat.river)}};
+            if (s == me) o["hand"] = tiles(seat.hand);
+            seats.append(o);
+        }
+        return QJsonObject{{"ok", true},
+                           {"phase", int(e.phase())},
+                           {"round", e.round()},
+                           {"wild", e.wild()},
+                           {"wall_left", e.wall_left()},
+                           {"latest_seq", double(r->table()->latest_seq())},
+                           {"seats", seats}};
+    });
     _server.add_control("lobby_config", [this](const QJsonObject& cmd) {
         auto num = [&](const char* key, qint64& field) {
             if (cmd.contains(key)) field = qint64(cmd.value(key).toDouble());

@@ -32,7 +32,10 @@ TableHost::TableHost(DevServer& server, Room& room, TableEngine::Options options
         _engine.expire(now());
         step();
     });
-    connect(&_bot_timer, &QTimer::timeout, this, [this] { step(); });
+    connect(&_bot_timer, &QTimer::timeout, this, [this] {
+        _bot_due = true;
+        step();
+    });
     connect(&_round_timer, &QTimer::timeout, this, [this] { next_round(); });
 }
 
@@ -191,10 +194,12 @@ void TableHost::step() {
                 break;
             }
         if (who < 0) break;
-        if (_config.bot_delay_ms > 0 && anyone_watching()) {
+        // The delay comes before each answer, and once it has passed the answer is given.
+        if (_config.bot_delay_ms > 0 && anyone_watching() && !_bot_due) {
             _bot_timer.start(int(_config.bot_delay_ms));
             break;
         }
+        _bot_due = false;
         const ReqTableAction req = BotPlayer::choose(_engine, who);
         if (req.action() == ACTION_NONE || _engine.act(who, req, now()) != SUCCESS) {
             // The bot's answer is always one of the offer's; should it not be, the seat's

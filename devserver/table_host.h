@@ -94,6 +94,7 @@ private:
     std::vector<qint64> _sent_to;  // per seat, the highest seq delivered
     int _reported_rounds = 0;   // round ends already passed on
     bool _in_step = false;
+    bool _bot_due = false;  // the bot timer ran out: the next server-played answer goes now
     bool _again = false;
     bool _stopped = false;
     bool _match_reported = false;

@@ -36,7 +36,12 @@ TableIntake::TableIntake(TableState& state, Mode mode, std::function<int()> my_s
     if (_mode == Mode::REPLAY) return;
     EventBus& bus = EventBus::instance();
     connect(&bus, &EventBus::table_events, this,
-            [this](const google::protobuf::RepeatedPtrField<TableEvent>& events) { take(events); });
+            [this](const google::protobuf::RepeatedPtrField<TableEvent>& events) {
+                if (_phase == Phase::SYNCING)
+                    _held.append(QList<TableEvent>(events.begin(), events.end()));
+                else
+                    take(events);
+            });
     connect(&bus, &EventBus::room_updated, this, [this] { on_room_updated(); });
     connect(&bus, &EventBus::resumed, this, &TableIntake::on_resumed);
 }
@@ -46,6 +51,7 @@ TableIntake::~TableIntake() = default;
 void TableIntake::close() {
     _phase = Phase::CLOSED;
     _queue.clear();
+    _held.clear();
     if (_mode == Mode::LIVE) disconnect(&EventBus::instance(), nullptr, this, nullptr);
 }
 
@@ -229,6 +235,16 @@ QCoro::Task<> TableIntake::sync_from(qint64 since) {
         since = _state.max_seq;
     }
     _phase = Phase::IDLE;
+    QList<QList<TableEvent>> held = std::exchange(_held, {});
+    for (qsizetype i = 0; i < held.size(); ++i) {
+        if (!self || _phase == Phase::CLOSED) co_return;
+        // A sync started meanwhile holds the rest, ahead of what comes during it.
+        if (_phase == Phase::SYNCING) {
+            _held = held.mid(i) + _held;
+            co_return;
+        }
+        take(std::move(held[i]));
+    }
 }
 
 QCoro::Task<> TableIntake::catch_up() {

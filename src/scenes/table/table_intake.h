@@ -136,5 +136,8 @@ private:
     int _drawn_tile = 0;
     int _hl_seat = -1;
     std::deque<Batch> _queue;
+    // Notices that came during a sync: applied after its pages, so they cannot run ahead of the
+    // events the pages bring and have those skipped as held.
+    QList<QList<mahjong::TableEvent>> _held;
     bool _draining = false;
 };
