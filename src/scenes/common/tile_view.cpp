@@ -1,6 +1,7 @@
 #include "scenes/common/tile_view.h"
 
 #include "core/tiles.h"
+#include "stage/device_pixels.h"
 #include "stage/text_draw.h"
 #include "stage/texture_cache.h"
 #include "stage/tween.h"
@@ -76,22 +77,12 @@ Pixels pixels_of(const QSize& size, qreal s, const Look& look) {
             side, top, side, side};
 }
 
-// Quarter turns clockwise of an upright transform with equal scales and no mirror; -1 for any
-// other.
+// Quarter turns clockwise of a transform that only turns by quarter turns, with one scale on
+// both axes (the picture is made at one scale); -1 for any other.
 int quarter_turns(const QTransform& t) {
-    if (t.type() > QTransform::TxRotate) return -1;
-    const auto near = [](qreal a, qreal b) {
-        return std::abs(a - b) < 1e-6 * std::max(1.0, std::abs(b));
-    };
-    const qreal s = std::sqrt(std::abs(t.determinant()));
-    if (near(t.m12(), 0) && near(t.m21(), 0)) {
-        if (near(t.m11(), s) && near(t.m22(), s)) return 0;
-        if (near(t.m11(), -s) && near(t.m22(), -s)) return 2;
-    } else if (near(t.m11(), 0) && near(t.m22(), 0)) {
-        if (near(t.m12(), s) && near(t.m21(), -s)) return 1;
-        if (near(t.m12(), -s) && near(t.m21(), s)) return 3;
-    }
-    return -1;
+    const std::optional<int> q = DevicePixels::quarter_turns(t);
+    const qreal sx = std::hypot(t.m11(), t.m12()), sy = std::hypot(t.m21(), t.m22());
+    return q && std::abs(sx - sy) < 1e-6 * std::max(1.0, sx) ? *q : -1;
 }
 
 QFont bold(int px) {
