@@ -1,6 +1,7 @@
 // Time to apply a batch of 5 table events and redraw the board of a 4-seat round in play, and
 // the resident memory with the board up: the batch is taken the way the table screen takes
 // one (intake, model, one instant render), then the whole 1280x720 scene is painted.
+#include "bench_frames.h"
 #include "bench_support.h"
 #include "scenes/table/table_board.h"
 #include "scenes/table/table_intake.h"
@@ -63,10 +64,8 @@ QList<mahjong::TableEvent> batch_of(qint64& seq, int i) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    FrameClock clock;
-    FrameAnimationDriver driver(&clock);
-    driver.install();
-    Themes::install();
+    Bench::Frames frames;
+    FrameClock& clock = frames.clock;
 
     Stage stage;
     stage.resize(Stage::BASE_LANDSCAPE);

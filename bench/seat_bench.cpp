@@ -2,6 +2,7 @@
 // the seat on turn pulses and its countdown beats: the whole board rendered to an image and only
 // the changed area, each with the plates' static layers cached and, for comparison, uncached.
 // Targets: the changed area under 0.5 ms a frame; an idle board repaints nothing.
+#include "bench_frames.h"
 #include "bench_support.h"
 #include "scenes/table/views/center_info.h"
 #include "scenes/table/views/paint_layer.h"
@@ -78,10 +79,8 @@ Figures run(FrameClock& clock, Stage& stage, SeatView* turn, CenterInfo* centre)
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    FrameClock clock;
-    FrameAnimationDriver driver(&clock);
-    driver.install();
-    Themes::install();
+    Bench::Frames frames;
+    FrameClock& clock = frames.clock;
     Stage stage;
     stage.resize(Stage::BASE_LANDSCAPE);
     auto* felt = new ColorRect(Palette::FELT, stage.root());

@@ -2,6 +2,7 @@
 // four rivers of 20, eight melds, the four seat plates and the centre display on the felt,
 // repainted whole every frame at 1280x720 on the raster engine while 20 tiles animate (hand tiles
 // rising and settling, river tiles pulsing) and the seat on turn counts down.
+#include "bench_frames.h"
 #include "bench_support.h"
 #include "scenes/common/tile_view.h"
 #include "scenes/table/views/center_info.h"
@@ -186,10 +187,8 @@ Figures run(FrameClock& clock, bool drawn_felt) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    FrameClock clock;
-    FrameAnimationDriver driver(&clock);
-    driver.install();
-    Themes::install();
+    Bench::Frames frames;
+    FrameClock& clock = frames.clock;
     std::printf(
         "full board (4 hands of 13-14, 4 rivers of 20, 8 melds, 4 seat plates, the centre), "
         "20 tiles animating, %dx%d raster image, %d frames:\n",
