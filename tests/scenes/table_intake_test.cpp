@@ -167,17 +167,8 @@ struct ScriptedTable {
         rig.server->lobby().load_scenario(s);
     }
 
-    // Frames of 16 ms at least a real millisecond apart, so that the connection's time-outs
-    // stay within reach of loopback's own delays.
     bool wait(const std::function<bool()>& done, int max_ms = 10000) {
-        QElapsedTimer t;
-        t.start();
-        while (!done()) {
-            if (t.elapsed() > max_ms) return false;
-            QTest::qWait(1);
-            rig.settle(1);
-        }
-        return true;
+        return rig.pump_paced(done, max_ms);
     }
     void linger(int ms) {
         (void)wait([] { return false; }, ms);

@@ -70,17 +70,8 @@ QStringList codes(const QList<TileView*>& views) {
 class TableSceneTest : public QObject {
     Q_OBJECT
 
-    // Frames at least a real millisecond apart, so the connection's time-outs stay within
-    // reach of loopback's own delays.
     static bool wait(SceneRig& rig, const std::function<bool()>& done, int max_ms = 10000) {
-        QElapsedTimer t;
-        t.start();
-        while (!done()) {
-            if (t.elapsed() > max_ms) return false;
-            QTest::qWait(1);
-            rig.settle(1);
-        }
-        return true;
+        return rig.pump_paced(done, max_ms);
     }
     template <class Resp>
     static std::unique_ptr<Resp> call(SceneRig& rig, int id, const google::protobuf::Message& req) {

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>
@@ -106,6 +107,19 @@ public:
         t.start();
         while (!done()) {
             if (t.elapsed() > max_ms) return false;
+            turn();
+        }
+        return true;
+    }
+    // As pump, with frames at least a real millisecond apart: where a test waits on a server
+    // that works on its own, the connection's time-outs then stay within reach of loopback's
+    // own delays instead of running seconds ahead of them.
+    bool pump_paced(const std::function<bool()>& done, int max_ms = 10000) {
+        QElapsedTimer t;
+        t.start();
+        while (!done()) {
+            if (t.elapsed() > max_ms) return false;
+            QTest::qWait(1);
             turn();
         }
         return true;
