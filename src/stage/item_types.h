@@ -35,6 +35,8 @@ enum : int {
     MELD_VIEW,
     RIVER_VIEW,
     RIVER_MARKER,
+    // The table's settlement card.
+    SETTLE_PANEL = FIRST_FREE + 80,
 };
 
 }  // namespace ItemType

@@ -39,6 +39,12 @@ public:
     static constexpr MotionSpec TILE_DROP_FADE{0.12, QEasingCurve::Linear};  // ...and fading in
     static constexpr MotionSpec MARKER_BLINK{0.08, QEasingCurve::Linear};  // a newest-discard blink
 
+    // The table's settlement card.
+    static constexpr MotionSpec SETTLE_DIM{0.15, QEasingCurve::Linear};     // its backdrop fading in
+    static constexpr MotionSpec SETTLE_RISE{0.25, QEasingCurve::OutCubic};  // the card rising into place
+    static constexpr MotionSpec SETTLE_FADE{0.2, QEasingCurve::Linear};     // ...and fading in
+    static constexpr MotionSpec SETTLE_ROLL{0.6, QEasingCurve::OutQuad};    // a number counting up from 0
+
     // 1 is normal, 2 twice as slow, 0 turns motion off: tweens jump to their end.
     static void set_scale(double scale);
     [[nodiscard]] static double scale();

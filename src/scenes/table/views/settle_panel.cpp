@@ -1,0 +1,460 @@
+#include "scenes/table/views/settle_panel.h"
+
+#include "core/avatar_text.h"
+#include "core/money.h"
+#include "core/pattern_text.h"
+#include "scenes/common/seat_colors.h"
+#include "scenes/common/tile_view.h"
+#include "scenes/table/views/seat_view.h"
+#include "stage/backdrop.h"
+#include "stage/box_container.h"
+#include "stage/button.h"
+#include "stage/label.h"
+#include "stage/nodes.h"
+#include "stage/panel_container.h"
+#include "stage/texture_rect.h"
+#include "stage/theme_keys.h"
+#include "stage/tween.h"
+#include "ui/controls/fx.h"
+#include "ui/theme/palette.h"
+#include "ui/theme/ui_style.h"
+#include "ui/theme/variants.h"
+
+#include <QFontMetricsF>
+#include <QGraphicsSceneMouseEvent>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+using Form = std::function<QString(qint64)>;
+
+constexpr qreal ROW_GAP = 10;
+constexpr QSizeF CROWN{16, 16};
+constexpr qreal AVATAR = 30;
+constexpr qreal MELD_GAP = 12;
+
+QColor sign_color(qint64 v, const QColor& zero) {
+    return v > 0 ? Palette::GREEN : v < 0 ? Palette::RED : zero;
+}
+
+Label* text(const QString& s, const Palette::FontFace& face, int size, const QColor& color,
+            const QString& name) {
+    auto* l = Nodes::named(new Label(s), name);
+    UIStyle::font(l, face, size);
+    UIStyle::font_color(l, color);
+    return l;
+}
+
+// A fixed width, with the text cut to it.
+void clip_to(Label* l, const QString& full, QSizeF box) {
+    l->setMinimumSize(box);
+    l->setMaximumWidth(box.width());
+    const qreal room = box.width() - 2;
+    l->set_text(QFontMetricsF(l->theme_font()).elidedText(full, Qt::ElideRight, room));
+}
+
+// Shows the form at 0, then counts to the target. The count belongs to the label and goes
+// with it.
+void roll(Label* l, qint64 target, const Form& form) {
+    l->set_text(form(0));
+    if (target == 0) return;
+    Tween::value(l, 0.0, double(target), Motion::SETTLE_ROLL,
+                 [l, form](const QVariant& v) { l->set_text(form(std::llround(v.toDouble()))); });
+}
+
+Label* avatar(int seat, const QString& nick) {
+    auto* a = text(AvatarText::of(nick), Palette::FONT_BOLD, 14, SeatColors::fg_of(seat),
+                   QStringLiteral("Avatar"));
+    StyleBox disc = UIStyle::flat(SeatColors::bg_of(seat), 999);
+    disc.margins = {};
+    a->add_style_override(ThemeKey::NORMAL, disc);
+    a->set_alignment(Qt::AlignCenter);
+    a->setMinimumSize(AVATAR, AVATAR);
+    a->setMaximumSize(AVATAR, AVATAR);
+    return a;
+}
+
+Control* crown() {
+    auto* c = Nodes::named(new TextureRect(SeatView::CROWN_PATH), QStringLiteral("Crown"));
+    c->set_mouse_filter(Control::MouseFilter::IGNORE);
+    c->setMinimumSize(CROWN);
+    c->setMaximumSize(CROWN);
+    return c;
+}
+
+QGraphicsWidget* space(QSizeF size) {
+    auto* s = new QGraphicsWidget;
+    s->setMinimumSize(size);
+    s->setMaximumSize(size);
+    return s;
+}
+
+// The money moved and, under it, the platform's fee; an escaped seat's gain is not its own.
+BoxContainer* money_column(qint64 delta_micro, qint64 rake_micro, bool escaped) {
+    auto* col = Nodes::named(new BoxContainer(Qt::Vertical), QStringLiteral("Money"));
+    col->set_spacing(0);
+    col->setMinimumWidth(140);
+    const QColor color = escaped && delta_micro > 0 ? Palette::IVORY_DIM
+                                                    : sign_color(delta_micro, Palette::IVORY_DIM);
+    auto* moved = text(Money::fmt_signed(delta_micro), Palette::FONT_BOLD, 15, color,
+                       QStringLiteral("Moved"));
+    moved->set_alignment(Qt::AlignRight | Qt::AlignVCenter);
+    col->add(moved, 0, Qt::AlignRight);
+    if (rake_micro != 0) {
+        const QString fee = escaped && rake_micro >= delta_micro
+                                ? QStringLiteral("逃跑 · 归平台 %1").arg(Money::fmt(rake_micro))
+                                : QStringLiteral("平台 %1").arg(Money::fmt(rake_micro));
+        auto* l = text(fee, Palette::FONT_BODY, 12, Palette::IVORY_DIM, QStringLiteral("Fee"));
+        l->set_alignment(Qt::AlignRight | Qt::AlignVCenter);
+        col->add(l, 0, Qt::AlignRight);
+    }
+    Nodes::keep_width(col->box_layout());
+    return col;
+}
+
+Button* gold_button(const QString& label, const QString& name) {
+    auto* b = Nodes::named(new Button(label), name);
+    UIStyle::raise_button(b, Palette::GOLD, 999, 24, 24, 8, 8);
+    UIStyle::font(b, Palette::FONT_BOLD, 18);
+    for (const QString& key : {ThemeKey::FONT_COLOR, ThemeKey::FONT_HOVER_COLOR,
+                               ThemeKey::FONT_PRESSED_COLOR, ThemeKey::FONT_FOCUS_COLOR})
+        b->add_color_override(key, Palette::INK);
+    b->setMinimumSize(SettlePanel::MIN_BUTTON);
+    b->set_focusable(false);
+    Fx::press(b);
+    return b;
+}
+
+// Controls keep to their preferred size unless told to take the width they are given.
+template <class T>
+T* wide(T* w) {
+    w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    return w;
+}
+
+BoxContainer* seat_line() {
+    auto* row = wide(new BoxContainer(Qt::Horizontal));
+    row->set_spacing(ROW_GAP);
+    return row;
+}
+
+}  // namespace
+
+SettlePanel::MatchSeat SettlePanel::MatchSeat::from(const mahjong::SeatSettle& s) {
+    return {s.seat(),       s.total(),   s.delta_micro(),
+            s.rake_micro(), s.escaped(), s.balance_after_micro()};
+}
+
+SettlePanel::MatchSeat SettlePanel::MatchSeat::from(const mahjong::MatchSeatSummary& s) {
+    return {s.seat(), s.score(), s.delta_micro(), s.rake_micro(), false, std::nullopt};
+}
+
+int SettlePanel::best_index(const mahjong::RoundSettlement& settlement) {
+    int best = -1;
+    qint64 top = 0;
+    for (int i = 0; i < settlement.seats_size(); ++i) {
+        if (settlement.seats(i).delta() > top) {
+            top = settlement.seats(i).delta();
+            best = i;
+        }
+    }
+    return best;
+}
+
+QList<SettlePanel::MatchSeat> SettlePanel::ranked(QList<MatchSeat> seats) {
+    std::stable_sort(seats.begin(), seats.end(),
+                     [](const MatchSeat& a, const MatchSeat& b) { return a.total > b.total; });
+    return seats;
+}
+
+SettlePanel::SettlePanel(QGraphicsItem* parent) : Control(parent) {
+    setObjectName(QStringLiteral("SettlePanel"));
+    // The backdrop only dims; presses on it reach the panel, which keeps them from the table.
+    _backdrop = UIStyle::backdrop(this, DIM);
+    _backdrop->set_mouse_filter(MouseFilter::IGNORE);
+
+    _card = Nodes::named(new PanelContainer(this), QStringLiteral("Card"));
+    StyleBox box = UIStyle::panel();
+    box.bg = Colors::at_alpha(Palette::PANEL, 1.0);
+    box.shadow_color = Colors::at_alpha(Qt::black, 0.5);
+    box.shadow_size = 24;
+    box.shadow_offset = QPointF(0, 4);
+    box.margins = QMarginsF(28, 18, 28, 20);
+    _card->add_style_override(ThemeKey::PANEL, box);
+    _card->set_spacing(10);
+    _card->setMinimumWidth(CARD_WIDTH);
+    _card->setMaximumWidth(CARD_WIDTH);
+
+    _title = text({}, Palette::FONT_TITLE, 34, Palette::GOLD, QStringLiteral("Title"));
+    _title->set_alignment(Qt::AlignCenter);
+    _subtitle = text({}, Palette::FONT_BODY, 14, Palette::IVORY_DIM, QStringLiteral("Subtitle"));
+    _subtitle->set_alignment(Qt::AlignCenter);
+
+    _buttons = Nodes::named(new BoxContainer(Qt::Horizontal), QStringLiteral("Buttons"));
+    _buttons->set_spacing(16);
+    _continue = gold_button(QStringLiteral("继续"), QStringLiteral("Continue"));
+    _back = gold_button(QStringLiteral("回大厅"), QStringLiteral("BackHall"));
+    _buttons->add(_continue);
+    _buttons->add(_back);
+
+    _card->add(_title, 0, Qt::AlignHCenter);
+    _card->add(_subtitle, 0, Qt::AlignHCenter);
+    _card->add(_buttons, 0, Qt::AlignHCenter);
+
+    connect(_continue, &Button::clicked, this, [this] {
+        const int card = _cards;
+        Q_EMIT continue_pressed();
+        if (card == _cards) hide();
+    });
+    connect(_back, &Button::clicked, this, &SettlePanel::back_hall_pressed);
+    set_fill_parent(true);
+    // Only a new size moves the card: the rise moves it too.
+    connect(_card, &QGraphicsWidget::geometryChanged, this, [this] {
+        if (_card->size() != _placed) place_card();
+    });
+    hide();
+}
+
+// A child freed after this control's own part still moves: it must not call back in here.
+SettlePanel::~SettlePanel() {
+    disconnect(_card, nullptr, this, nullptr);
+}
+
+void SettlePanel::prepare(bool round_card) {
+    ++_cards;
+    auto* column = static_cast<QGraphicsLinearLayout*>(_card->layout());
+    for (BoxContainer** box : {&_rows, &_hands}) {
+        if (*box) {
+            column->removeItem(*box);
+            UIStyle::drop(*box);
+        }
+    }
+    _rows = wide(Nodes::named(new BoxContainer(Qt::Vertical), QStringLiteral("Rows")));
+    _rows->set_spacing(6);
+    _hands = wide(Nodes::named(new BoxContainer(Qt::Vertical), QStringLiteral("Hands")));
+    _hands->set_spacing(8);
+    column->insertItem(2, _rows);
+    column->insertItem(3, _hands);
+    _hands->setVisible(round_card);
+    _continue->setVisible(round_card);
+    _continue->set_text(QStringLiteral("继续"));
+    _back->setVisible(!round_card);
+    show();
+}
+
+void SettlePanel::show_round(int round_no, const mahjong::RoundSettlement& settlement,
+                             bool draw_game, const QList<mahjong::SeatHand>& revealed,
+                             const QHash<int, QString>& nicks,
+                             const QList<QList<mahjong::Meld>>& melds, int laizi,
+                             const QString& escapee) {
+    prepare(true);
+    if (!escapee.isEmpty()) {
+        _title->set_text(QStringLiteral("%1 逃跑 · 判负").arg(escapee));
+        _subtitle->set_text(
+            QStringLiteral("第 %1 局打不下去了 · 没打完的局每局按封顶算他输，见总成绩")
+                .arg(round_no));
+    } else if (draw_game) {
+        _title->set_text(QStringLiteral("流局"));
+        _subtitle->set_text(QStringLiteral("第 %1 局").arg(round_no));
+    } else {
+        QStringList ids;
+        for (const std::string& p : settlement.patterns()) ids << QString::fromStdString(p);
+        _title->set_text(PatternText::names(ids));
+        _subtitle->set_text(
+            QStringLiteral("第 %1 局 · 倍数 ×%2").arg(round_no).arg(settlement.multiplier()));
+    }
+    const QString unknown = QStringLiteral("?");
+    const int best = best_index(settlement);
+    for (int i = 0; i < settlement.seats_size(); ++i) {
+        const mahjong::SeatSettle& s = settlement.seats(i);
+        add_round_row(s, i == best, nicks.value(s.seat(), unknown));
+    }
+    for (const mahjong::SeatHand& hand : revealed) {
+        if (hand.tiles_size() == 0) continue;
+        const int seat = hand.seat();
+        add_hand(hand, nicks.value(seat, unknown),
+                 seat >= 0 && seat < melds.size() ? &melds[seat] : nullptr, laizi);
+    }
+    pop_in();
+}
+
+void SettlePanel::show_match(const QList<MatchSeat>& seats, const QHash<int, QString>& nicks,
+                             const QString& back_text) {
+    prepare(false);
+    _back->set_text(back_text);
+    _title->set_text(QStringLiteral("整场结束"));
+    _subtitle->set_text(QStringLiteral("总分排行"));
+    const QList<MatchSeat> order = ranked(seats);
+    for (int i = 0; i < order.size(); ++i)
+        add_match_row(order[i], i == 0, nicks.value(order[i].seat, QStringLiteral("?")));
+    pop_in();
+}
+
+void SettlePanel::add_round_row(const mahjong::SeatSettle& s, bool best, const QString& nick) {
+    auto* band = wide(Nodes::named(new PanelContainer, QStringLiteral("SeatRow")));
+    band->set_mouse_filter(MouseFilter::IGNORE);
+    StyleBox look = best ? UIStyle::flat(Colors::at_alpha(Palette::GOLD, 0.1), 12,
+                                         Colors::at_alpha(Palette::GOLD, 0.35), 1)
+                         : StyleBox::empty();
+    look.margins = QMarginsF(10, 3, 12, 3);
+    band->add_style_override(ThemeKey::PANEL, look);
+
+    BoxContainer* row = seat_line();
+    row->add(avatar(s.seat(), nick));
+    row->add(best ? crown() : space(CROWN));
+    auto* name = text({}, Palette::FONT_BOLD, 15, best ? Palette::GOLD : Palette::IVORY,
+                      QStringLiteral("Nick"));
+    clip_to(name, nick, {150, 24});
+    row->add(name);
+
+    auto* points = text({}, Palette::FONT_NUM, 20, sign_color(s.delta(), Palette::IVORY_DIM),
+                        QStringLiteral("Points"));
+    points->set_alignment(Qt::AlignRight | Qt::AlignVCenter);
+    points->setMinimumSize(72, 24);
+    roll(points, s.delta(), [](qint64 v) { return QString::asprintf("%+lld", (long long)v); });
+    row->add(points);
+
+    auto* kong = text(s.kong_score() != 0 ? QStringLiteral("杠 %1").arg(s.kong_score()) : QString(),
+                      Palette::FONT_BODY, 13, Palette::IVORY_DIM, QStringLiteral("Kong"));
+    kong->set_alignment(Qt::AlignCenter);
+    kong->setMinimumSize(80, 24);
+    row->add(kong);
+
+    auto* total = wide(text({}, Palette::FONT_BODY, 14, sign_color(s.total(), Palette::IVORY),
+                            QStringLiteral("Total")));
+    total->set_alignment(Qt::AlignRight | Qt::AlignVCenter);
+    roll(total, s.total(), [](qint64 v) { return QStringLiteral("累计 %1").arg(v); });
+    row->add(total, 1);
+
+    if (s.delta_micro() != 0 || s.rake_micro() != 0)
+        row->add(money_column(s.delta_micro(), s.rake_micro(), false));
+    band->add(row);
+    _rows->add(band);
+}
+
+void SettlePanel::add_match_row(const MatchSeat& s, bool first, const QString& nick) {
+    const bool champion = first && !s.escaped;
+    BoxContainer* row = Nodes::named(seat_line(), QStringLiteral("SeatRow"));
+    row->add(avatar(s.seat, nick));
+    if (champion) row->add(crown());
+    auto* name = text(nick, Palette::FONT_BOLD, 15, champion ? Palette::GOLD : Palette::IVORY,
+                      QStringLiteral("Nick"));
+    name->setMinimumSize(120, 24);
+    row->add(name);
+    if (s.escaped) {
+        auto* pill = text(QStringLiteral("逃跑"), Palette::FONT_BOLD, 11, Palette::IVORY,
+                          QStringLiteral("EscapePill"));
+        StyleBox box = UIStyle::flat(Palette::RED, 999);
+        box.margins = QMarginsF(8, 1, 8, 2);
+        pill->add_style_override(ThemeKey::NORMAL, box);
+        row->add(pill, 0, Qt::AlignVCenter);
+    }
+    auto* total = wide(text({}, Palette::FONT_NUM, 20, sign_color(s.total, Palette::IVORY),
+                            QStringLiteral("Total")));
+    total->set_alignment(Qt::AlignRight | Qt::AlignVCenter);
+    roll(total, s.total, [](qint64 v) { return QString::number(v); });
+    row->add(total, 1);
+    if (s.delta_micro != 0 || s.rake_micro != 0)
+        row->add(money_column(s.delta_micro, s.rake_micro, s.escaped));
+    if (s.balance_after_micro) {
+        auto* balance = Nodes::named(
+            new Label(QStringLiteral("余额 %1").arg(Money::fmt(*s.balance_after_micro))),
+            QStringLiteral("Balance"));
+        balance->set_variant(Variant::SUBTLE_LABEL);
+        balance->set_alignment(Qt::AlignRight | Qt::AlignVCenter);
+        balance->setMinimumSize(130, 24);
+        row->add(balance);
+    }
+    _rows->add(row);
+}
+
+void SettlePanel::add_hand(const mahjong::SeatHand& hand, const QString& nick,
+                           const QList<mahjong::Meld>* melds, int laizi) {
+    auto* row = Nodes::named(new BoxContainer(Qt::Horizontal), QStringLiteral("HandRow"));
+    row->set_spacing(2);
+    auto* name = text({}, Palette::FONT_BODY, 12, Palette::IVORY_DIM, QStringLiteral("HandNick"));
+    clip_to(name, nick, {96, 30});
+    row->add(name, 0, Qt::AlignVCenter);
+    const auto tile = [&](int code) {
+        auto* t = new TileView(code, u"river");
+        t->set_face_up(code > 0);
+        t->set_is_laizi(laizi > 0 && code == laizi);
+        // Pictures only: the card takes the presses.
+        t->set_mouse_filter(MouseFilter::IGNORE);
+        t->setAcceptedMouseButtons(Qt::NoButton);
+        t->setAcceptHoverEvents(false);
+        row->add(t);
+    };
+    for (int code : hand.tiles()) tile(code);
+    if (melds) {
+        for (const mahjong::Meld& m : *melds) {
+            row->add(space({MELD_GAP, 1}));
+            for (int code : m.tiles()) tile(code);
+        }
+    }
+    _hands->add(row, 0, Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+bool SettlePanel::showing_round() const {
+    return isVisible() && _continue->isVisibleTo(this);
+}
+
+void SettlePanel::set_continue_text(const QString& text) {
+    _continue->set_text(text);
+}
+
+std::array<QAbstractAnimation*, 3> SettlePanel::pop_tweens() const {
+    return {_dim_in.data(), _rise.data(), _fade_in.data()};
+}
+
+void SettlePanel::dismiss() {
+    for (QAbstractAnimation* t : pop_tweens()) Tween::finish(t);
+    hide();
+}
+
+void SettlePanel::pop_in() {
+    for (QAbstractAnimation* t : pop_tweens()) Tween::stop(t);
+    fit();
+    _backdrop->refresh();
+    _backdrop->setOpacity(0);
+    _card->setOpacity(0);
+    _card->setY(_card_y + RISE);
+    _dim_in = Tween::fade(_backdrop, 1.0, Motion::SETTLE_DIM);
+    _rise = Tween::property(_card, "y", _card_y, Motion::SETTLE_RISE);
+    _fade_in = Tween::fade(_card, 1.0, Motion::SETTLE_FADE);
+}
+
+void SettlePanel::fit() {
+    const qreal h = std::max<qreal>(
+        1, _card->effectiveSizeHint(Qt::PreferredSize, QSizeF(CARD_WIDTH, -1)).height());
+    _card->resize(CARD_WIDTH, h);
+    place_card();
+}
+
+void SettlePanel::place_card() {
+    const QSizeF s = _card->size();
+    _placed = s;
+    const qreal room = size().height() - 2 * FIT_MARGIN;
+    _card->set_pivot(QPointF(s.width() / 2, s.height() / 2));
+    _card->setScale(s.height() > room && room > 0 ? room / s.height() : 1.0);
+    _card_y = (size().height() - s.height()) / 2;
+    _card->setX((size().width() - s.width()) / 2);
+    // A rise under way goes on to the new place; otherwise the card stands there now.
+    if (_rise && _rise->state() == QAbstractAnimation::Running)
+        _rise->setEndValue(_card_y);
+    else
+        _card->setY(_card_y);
+}
+
+void SettlePanel::resizeEvent(QGraphicsSceneResizeEvent* event) {
+    Control::resizeEvent(event);
+    place_card();
+}
+
+void SettlePanel::mousePressEvent(QGraphicsSceneMouseEvent* event) {
+    event->accept();
+}
