@@ -12,13 +12,32 @@
 #include "ui/theme/palette.h"
 #include "ui/theme/ui_style.h"
 
+#include <QGraphicsSceneMouseEvent>
+
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace mahjong;
 using Nodes::named;
 
 namespace {
+
+// Takes left-button presses and reports them.
+class PressPad : public Control {
+public:
+    PressPad(QGraphicsItem* parent, std::function<void()> on_press)
+        : Control(parent), _on_press(std::move(on_press)) {}
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override {
+        event->accept();
+        if (event->button() == Qt::LeftButton) _on_press();
+    }
+
+private:
+    std::function<void()> _on_press;
+};
 
 // Where the plates stand, clear of the back rows, meld boxes and rivers of every seat count;
 // each is anchored at the corner that stays put when phones zoom it.
@@ -136,12 +155,14 @@ void TableBoard::build() {
     _hand_holder = plain(QStringLiteral("HandHolder"), this);
     _hand = plain(QStringLiteral("Hand"), _hand_holder);
 
-    _auto_overlay = named(new Control(this), QStringLiteral("AutoOverlay"));
+    _auto_overlay = named(new PressPad(this, [this] { Q_EMIT auto_overlay_pressed(); }),
+                          QStringLiteral("AutoOverlay"));
     auto* overlay_label =
         named(new Label(QStringLiteral("托管中"), _auto_overlay), QStringLiteral("OverlayLabel"));
     UIStyle::font(overlay_label, Palette::FONT_TITLE, 30);
     UIStyle::font_color(overlay_label, Palette::GOLD);
     overlay_label->set_alignment(Qt::AlignCenter);
+    overlay_label->set_mouse_filter(Control::MouseFilter::PASS);
     _auto_overlay->hide();
 
     _room_tag = named(new Label(QString(), this), QStringLiteral("RoomTag"));
@@ -267,7 +288,7 @@ void TableBoard::render(const TableState& state, const RoomInfo* room, const Boa
     if (!in_play) {
         for (const TableZone& z : _by_kind) show_tiles(z.river, {});
         UIStyle::clear_children(_hand);
-        _selected_tile = 0;
+        select(0);
         return;
     }
 
@@ -307,7 +328,6 @@ void TableBoard::render_hand(const TableState& state, const BoardView& view) {
     const bool phone = TableLayout::phone();
     const QString preset = TableLayout::hand_preset(phone);
     const QList<TileView*> views = sync_tile_count(_hand, int(tiles.size()), preset);
-    bool marked = false;
     for (int i = 0; i < views.size(); ++i) {
         TileView* t = views[i];
         const int code = tiles[i];
@@ -321,10 +341,8 @@ void TableBoard::render_hand(const TableState& state, const BoardView& view) {
         const bool gap = view.drawn_tile > 0 && views.size() >= 2 && i == views.size() - 1 &&
                          code == view.drawn_tile;
         t->set_gap_left(gap ? int(TableLayout::DRAWN_GAP) : 0);
-        const bool sel = !marked && _selected_tile && code == _selected_tile;
-        marked = marked || sel;
-        t->set_selected(sel);
     }
+    mark_selection();
 
     // The row itself: the tiles side by side at the hand's spacing.
     const qreal sep = TableLayout::hand_sep(phone);
@@ -341,8 +359,39 @@ QList<TileView*> TableBoard::sync_tile_count(Control* row, int count, const QStr
     for (QGraphicsItem* child : row->childItems())
         if (auto* t = qgraphicsitem_cast<TileView*>(child)) views.append(t);
     while (views.size() > count) UIStyle::drop(views.takeLast());
-    while (views.size() < count) views.append(new TileView(0, preset, row));
+    while (views.size() < count) {
+        auto* t = new TileView(0, preset, row);
+        if (row == _hand)
+            connect(t, &TileView::pressed, this, [this, t] { Q_EMIT hand_tile_pressed(t); });
+        views.append(t);
+    }
     return views;
+}
+
+TileView* TableBoard::selected_view() const {
+    return _selected_tile ? _sel_view.data() : nullptr;
+}
+
+void TableBoard::select(int code, TileView* view) {
+    _selected_tile = std::max(code, 0);
+    _sel_view = _selected_tile ? view : nullptr;
+    mark_selection();
+}
+
+void TableBoard::mark_selection() {
+    const QList<TileView*> views = hand_tiles();
+    if (!_selected_tile) {
+        _sel_view = nullptr;
+    } else if (!_sel_view || !views.contains(_sel_view.data()) ||
+               _sel_view->code() != _selected_tile) {
+        _sel_view = nullptr;
+        for (auto it = views.crbegin(); it != views.crend(); ++it)
+            if ((*it)->code() == _selected_tile) {
+                _sel_view = *it;
+                break;
+            }
+    }
+    for (TileView* t : views) t->set_selected(_selected_tile && t == _sel_view);
 }
 
 void TableBoard::fit_hand(int count, bool drawn) {

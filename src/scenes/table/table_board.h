@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -56,6 +57,7 @@ public:
     // Nicknames from the room's players.
     void read_players(const mahjong::RoomInfo* room);
     [[nodiscard]] QString nick_of(int seat) const;
+    [[nodiscard]] const QHash<int, QString>& nicks() const { return _nick; }
 
     void assign_zones(int seat_count, int my_seat);
     // The table render: everything the model shows, at once.
@@ -69,8 +71,14 @@ public:
 
     [[nodiscard]] const QMap<int, TableZone>& zones() const { return _zones; }
     [[nodiscard]] int seat_count() const { return _seat_count; }
+    // The selection: a code of my hand and the view that shows it.
     [[nodiscard]] int selected_tile() const { return _selected_tile; }
-    void set_selected_tile(int code) { _selected_tile = code; }
+    [[nodiscard]] TileView* selected_view() const;
+    // Selects `code` on `view` (0 drops the selection) and marks it on the hand.
+    void select(int code, TileView* view = nullptr);
+    // The selected view stays while it is in the hand and shows the code; else the last view
+    // that shows it takes the mark. Exactly that view is marked.
+    void mark_selection();
 
     [[nodiscard]] Control* hand() const { return _hand; }
     [[nodiscard]] Control* hand_holder() const { return _hand_holder; }
@@ -90,6 +98,12 @@ public:
     void place_buttons();
     void fit_room_tag();
 
+Q_SIGNALS:
+    // A press on one of my hand's tile views.
+    void hand_tile_pressed(TileView* view);
+    // A left-button press on the auto-play overlay.
+    void auto_overlay_pressed();
+
 private:
     void build();
     void render_hand(const TableState& state, const BoardView& view);
@@ -99,7 +113,7 @@ private:
     void render_melds(const TableZone& zone, int seat, const TableState& state, int my_seat);
     // Makes `row` hold exactly `count` tile views of `preset`: the first ones stay, surplus
     // ones leave from the end, new ones join at the end.
-    static QList<TileView*> sync_tile_count(Control* row, int count, const QString& preset);
+    QList<TileView*> sync_tile_count(Control* row, int count, const QString& preset);
     [[nodiscard]] const mahjong::PlayerBrief* player_at(const mahjong::RoomInfo* room,
                                                         int seat) const;
 
@@ -108,6 +122,7 @@ private:
     QHash<Control*, QString> _meld_sig;
     int _seat_count = 0;
     int _selected_tile = 0;
+    QPointer<TileView> _sel_view;
     int _drawn_gap_count = 0;
 
     SeatView* _top_seat = nullptr;

@@ -77,6 +77,10 @@ public:
     // Render hints: my newly drawn tile (0 none) and the seat whose newest discard is lit.
     [[nodiscard]] int drawn_tile() const { return _drawn_tile; }
     [[nodiscard]] int hl_seat() const { return _hl_seat; }
+    void forget_hints() {
+        _drawn_tile = 0;
+        _hl_seat = -1;
+    }
 
     // One batch, applied in order by the skip rule; force_static draws it without cues.
     void take(const google::protobuf::RepeatedPtrField<mahjong::TableEvent>& events,

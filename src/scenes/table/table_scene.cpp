@@ -7,15 +7,20 @@
 #include "scenes/common/tile_view.h"
 #include "scenes/table/layout/table_layout.h"
 #include "scenes/table/table_board.h"
+#include "scenes/table/table_flow.h"
+#include "scenes/table/views/action_bar.h"
 #include "scenes/table/views/center_info.h"
 #include "scenes/table/views/river_view.h"
 #include "scenes/table/views/seat_view.h"
+#include "scenes/table/views/settle_panel.h"
 #include "scenes/table/views/table_skin.h"
+#include "stage/box_container.h"
 #include "stage/button.h"
 #include "stage/color_rect.h"
 #include "stage/frame_clock.h"
 #include "stage/label.h"
 #include "stage/nodes.h"
+#include "stage/panel_container.h"
 #include "stage/stage.h"
 #include "ui/input/phone_text.h"
 #include "ui/overlay/ui.h"
@@ -27,7 +32,6 @@
 
 #include <QGraphicsScene>
 #include <QGraphicsView>
-#include <QTimer>
 
 using namespace mahjong;
 using Nodes::named;
@@ -79,7 +83,7 @@ void TableScene::build() {
     layer(QStringLiteral("Vignette"), this);
 
     _board = new TableBoard(this);
-    _action_bar = plain(QStringLiteral("ActionBar"), _board);
+    _action_bar = new ActionBar(_board);
 
     _win_banner = named(new Label(QString(), this), QStringLiteral("WinBanner"));
     UIStyle::font(_win_banner, Palette::FONT_TITLE, 40);
@@ -92,15 +96,17 @@ void TableScene::build() {
     named(new ColorRect(Colors::at_alpha(QColor(Qt::black), 0.5), _dismiss_popup),
           QStringLiteral("PopupDim"))
         ->set_fill_parent(true);
-    Control* card = plain(QStringLiteral("PopupCard"), _dismiss_popup);
-    named(new Label(QStringLiteral("解散房间"), card), QStringLiteral("PopupTitle"));
-    named(new Label(QString(), card), QStringLiteral("PopupProgress"));
-    Control* row = plain(QStringLiteral("PopupRow"), card);
-    named(new Button(QStringLiteral("同 意"), row), QStringLiteral("PopupAgree"));
-    named(new Button(QStringLiteral("拒 绝"), row), QStringLiteral("PopupRefuse"));
+    auto* card = named(new PanelContainer(_dismiss_popup), QStringLiteral("PopupCard"));
+    card->set_spacing(12);
+    card->add(named(new Label(QStringLiteral("解散房间"), card), QStringLiteral("PopupTitle")));
+    card->add(named(new Label(QString(), card), QStringLiteral("PopupProgress")));
+    auto* row = named(new BoxContainer(Qt::Horizontal, card), QStringLiteral("PopupRow"));
+    row->set_spacing(16);
+    row->add(named(new Button(QStringLiteral("同 意"), row), QStringLiteral("PopupAgree")));
+    row->add(named(new Button(QStringLiteral("拒 绝"), row), QStringLiteral("PopupRefuse")));
+    card->add(row);
 
-    _settle_panel = layer(QStringLiteral("SettlePanel"), this);
-    _settle_panel->hide();
+    _settle_panel = new SettlePanel(this);
     _anim_layer = layer(QStringLiteral("AnimLayer"), this);
 
     _dismiss_popup->hide();
@@ -132,16 +138,41 @@ void TableScene::build() {
         [this] { return my_seat(); }, this);
     _intake->set_views(this);
     _intake->set_cue_speed(_cue_speed);
+    _flow = new TableFlow(*this);
     connect(_intake, &TableIntake::render_table, this, &TableScene::render_table);
-    connect(_intake, &TableIntake::win_hold, this, &TableScene::on_win_hold);
+    connect(_intake, &TableIntake::win_hold, _flow, &TableFlow::start_win_hold);
+    connect(_settle_panel, &SettlePanel::continue_pressed, _flow, &TableFlow::round_card_closed);
+    if (!_replay) wire_live();
     if (FrameClock* clock = FrameClock::instance())
         _frame_link = connect(clock, &FrameClock::frame, this, &TableScene::on_frame);
+}
+
+void TableScene::wire_live() {
+    TableFlow* flow = _flow;
+    connect(_board, &TableBoard::hand_tile_pressed, flow, &TableFlow::press_view);
+    connect(_board, &TableBoard::auto_overlay_pressed, flow, [this, flow] {
+        const int me = my_seat();
+        if (me >= 0 && me < _state.auto_play.size() && _state.auto_play[me])
+            flow->toggle_auto_play();
+    });
+    connect(_board->auto_button(), &Button::clicked, flow, &TableFlow::toggle_auto_play);
+    connect(_board->dismiss_button(), &Button::clicked, flow, [flow] { flow->vote_dismiss(true); });
+    connect(_board->exit_button(), &Button::clicked, flow, &TableFlow::escape);
+    if (auto* b = Nodes::find<Button>(_dismiss_popup, QStringLiteral("PopupAgree")))
+        connect(b, &Button::clicked, flow, [flow] { flow->vote_dismiss(true); });
+    if (auto* b = Nodes::find<Button>(_dismiss_popup, QStringLiteral("PopupRefuse")))
+        connect(b, &Button::clicked, flow, [flow] { flow->vote_dismiss(false); });
+    connect(_action_bar, &ActionBar::chosen, flow,
+            [flow](int action, int tile, const QList<int>& tiles) {
+                flow->send_action(action, tile, tiles);
+            });
+    connect(_settle_panel, &SettlePanel::back_hall_pressed, flow, &TableFlow::back_to_hall);
 }
 
 void TableScene::start_replay() {
     for (Control* c : {static_cast<Control*>(_board->auto_button()),
                        static_cast<Control*>(_board->dismiss_button()),
-                       static_cast<Control*>(_board->exit_button()), _action_bar})
+                       static_cast<Control*>(_board->exit_button()), static_cast<Control*>(_action_bar)})
         c->hide();
     _state.reset(_replay->room.options().player_count());
     render_room();
@@ -168,8 +199,10 @@ QCoro::Task<> TableScene::start_live() {
         render_table();
     });
     connect(_intake, &TableIntake::room_gone, this, &TableScene::on_room_gone);
-    connect(&EventBus::instance(), &EventBus::match_settled, this,
-            [this] { _match_settling = true; });
+    EventBus& bus = EventBus::instance();
+    connect(&bus, &EventBus::round_settled, _flow, &TableFlow::on_round_settled);
+    connect(&bus, &EventBus::match_settled, _flow, &TableFlow::on_match_settled);
+    connect(&bus, &EventBus::dismiss_progress, _flow, &TableFlow::on_dismiss);
     Stage* stage = nullptr;
     if (scene())
         for (QGraphicsView* v : scene()->views())
@@ -183,7 +216,7 @@ QCoro::Task<> TableScene::start_live() {
 
     const RoomInfo* room = room_info();
     if (!room) {
-        back_to_hall();
+        _flow->back_to_hall();
         co_return;
     }
     _state.reset(room->options().player_count());
@@ -213,8 +246,34 @@ void TableScene::set_cue_speed(double speed) {
     _intake->set_cue_speed(speed);
 }
 
+bool TableScene::waiting_room_shown() const {
+    return _wait_root->isVisible();
+}
+
+bool TableScene::active() const {
+    return !_left && (_replay || is_shown());
+}
+
 void TableScene::take_events(QList<TableEvent> events, bool force_static) {
     _intake->take(std::move(events), force_static);
+}
+
+void TableScene::replay_feed(QList<TableEvent> events, bool animate) {
+    _intake->take(std::move(events), !animate);
+}
+
+void TableScene::replay_rebuild(QList<TableEvent> events) {
+    const RoomInfo* room = room_info();
+    _state.reset(room ? room->options().player_count() : seat_count());
+    _intake->forget_hints();
+    _flow->reset_rounds();
+    _win_banner->hide();
+    UIStyle::clear_children(_anim_layer);
+    _board->forget_views();
+    if (events.isEmpty())
+        render_table();
+    else
+        _intake->take(std::move(events), true);
 }
 
 void TableScene::render_room() {
@@ -248,11 +307,34 @@ void TableScene::render_table() {
     view.drawn_tile = _intake->drawn_tile();
     view.hl_seat = _intake->hl_seat();
     _board->render(_state, room, view);
-    // A round card still up closes by itself at the first render of the next round.
-    if (!_state.ended) _settle_panel->hide();
+    if (_replay || _state.round <= 0) {
+        _action_bar->clear();
+    } else {
+        const int me = my_seat();
+        const bool my_auto = me >= 0 && me < _state.auto_play.size() && _state.auto_play[me];
+        const bool my_turn = _state.can(ACTION_DISCARD);
+        _action_bar->set_actions(my_auto ? QList<AllowedAction>() : _state.allowed, my_turn,
+                                 my_turn ? 0 : _state.last_discard);
+    }
+    _flow->after_render();
+}
+
+void TableScene::clear_offer() {
+    _state.allowed.clear();
+    _action_bar->clear();
+}
+
+bool TableScene::close_emote_panel() {
+    return false;
+}
+
+bool TableScene::go_back() {
+    if (_replay) return false;
+    return _flow->go_back();
 }
 
 void TableScene::on_frame() {
+    if (_dismiss_popup->isVisible()) _flow->update_dismiss_progress();
     if (_wait_root->isVisible() || !_board->isVisible()) return;
     BoardView view;
     view.my_seat = my_seat();
@@ -261,25 +343,10 @@ void TableScene::on_frame() {
     _board->tick(_state, view, now, _turn_total_ms);
 }
 
-void TableScene::on_win_hold(double seconds) {
-    _hold_settle = true;
-    QPointer<TableScene> self(this);
-    QTimer::singleShot(int(seconds * 1000), this, [self] {
-        if (!self || !self->_hold_settle) return;
-        self->_hold_settle = false;
-        if (self->is_shown()) self->render_table();
-    });
-}
-
 void TableScene::on_room_gone() {
     // A match card that has arrived stays up until its own way out is taken.
-    if (_match_settling) return;
-    back_to_hall();
-}
-
-void TableScene::back_to_hall() {
-    leave();
-    if (UI* ui = UI::find()) SceneFade::change(ui->host(), HALL_PATH);
+    if (_flow->match_settling()) return;
+    _flow->back_to_hall();
 }
 
 void TableScene::leave() {

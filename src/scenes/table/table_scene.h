@@ -13,9 +13,12 @@
 
 #include <optional>
 
+class ActionBar;
 class Control;
 class Label;
+class SettlePanel;
 class TableBoard;
+class TableFlow;
 class TableSkin;
 
 // The table screen: the board of one room, fed by the table's events. It alone applies
@@ -49,22 +52,40 @@ public:
     [[nodiscard]] int turn_total_ms() const { return _turn_total_ms; }
     [[nodiscard]] double cue_speed() const { return _cue_speed; }
     void set_cue_speed(double speed);
+    [[nodiscard]] TableFlow* flow() const { return _flow; }
+    [[nodiscard]] ActionBar* action_bar() const { return _action_bar; }
+    [[nodiscard]] SettlePanel* settle_panel() const { return _settle_panel; }
+    [[nodiscard]] Control* dismiss_popup() const { return _dismiss_popup; }
+    [[nodiscard]] Control* wait_root() const { return _wait_root; }
+    [[nodiscard]] bool waiting_room_shown() const;
+    // Shown, or held by a replay, and not left: what a reply or timer may still touch.
+    [[nodiscard]] bool active() const;
 
-    // A batch of table events, as the replay hooks feed them.
+    // The replay hooks: a batch fed, animated unless told not to or larger than five; a seek
+    // rebuilds the table from its events at once.
+    void replay_feed(QList<mahjong::TableEvent> events, bool animate = true);
+    void replay_rebuild(QList<mahjong::TableEvent> events);
+    // A batch of table events, as the intake takes it.
     void take_events(QList<mahjong::TableEvent> events, bool force_static = false);
 
     void render_room();
     void render_table();
+    // An accepted action while no newer event came: the offer is gone.
+    void clear_offer();
+    // The emote picker, when one is open, closes; false when none was.
+    bool close_emote_panel();
+    // The screen has left: nothing that arrives later is taken.
+    void leave();
+
+    bool go_back() override;
 
 private:
     void build();
+    void wire_live();
     void start_replay();
     QCoro::Task<> start_live();
     void on_room_gone();
     void on_frame();
-    void on_win_hold(double seconds);
-    void back_to_hall();
-    void leave();
     [[nodiscard]] int seat_count() const;
 
     // Where the cues find the views as they stand before an event.
@@ -77,17 +98,16 @@ private:
     TableIntake* _intake = nullptr;
     double _cue_speed = 1.0;
     int _turn_total_ms = 15000;
-    bool _match_settling = false;
-    bool _hold_settle = false;
     bool _left = false;
     QMetaObject::Connection _frame_link;
 
+    TableFlow* _flow = nullptr;
     TableBoard* _board = nullptr;
     TableSkin* _skin = nullptr;
-    Control* _action_bar = nullptr;
+    ActionBar* _action_bar = nullptr;
     Control* _wait_root = nullptr;
     Control* _dismiss_popup = nullptr;
-    Control* _settle_panel = nullptr;
+    SettlePanel* _settle_panel = nullptr;
     Control* _anim_layer = nullptr;
     Label* _win_banner = nullptr;
 };
