@@ -1,5 +1,6 @@
 // art_helper glyphs FAMILY WEIGHT TEXT  -> one JSON object: character -> outline in font units
 // art_helper png IN.svg OUT.png SIZE     -> renders IN into a SIZE x SIZE transparent PNG
+// art_helper png IN.svg OUT.png W H      -> the same into a W x H one
 //
 // The tile faces carry their characters as outlines, so they read the same on a device
 // without any CJK font.
@@ -90,17 +91,17 @@ int glyphs(const QString& family, int weight, const QString& text) {
     return 0;
 }
 
-int png(const QString& in, const QString& out, int size) {
+int png(const QString& in, const QString& out, int w, int h) {
     QSvgRenderer renderer(in);
     if (!renderer.isValid()) {
         std::fprintf(stderr, "cannot read %s\n", qPrintable(in));
         return 1;
     }
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter, QRectF(0, 0, size, size));
+    renderer.render(&painter, QRectF(0, 0, w, h));
     painter.end();
     if (!image.save(out, "PNG")) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
@@ -117,7 +118,9 @@ int main(int argc, char** argv) {
     if (args.size() == 5 && args[1] == QLatin1String("glyphs"))
         return glyphs(args[2], args[3].toInt(), args[4]);
     if (args.size() == 5 && args[1] == QLatin1String("png"))
-        return png(args[2], args[3], args[4].toInt());
-    std::fprintf(stderr, "usage: art_helper glyphs FAMILY WEIGHT TEXT | png IN OUT SIZE\n");
+        return png(args[2], args[3], args[4].toInt(), args[4].toInt());
+    if (args.size() == 6 && args[1] == QLatin1String("png"))
+        return png(args[2], args[3], args[4].toInt(), args[5].toInt());
+    std::fprintf(stderr, "usage: art_helper glyphs FAMILY WEIGHT TEXT | png IN OUT SIZE [HEIGHT]\n");
     return 2;
 }
