@@ -37,6 +37,10 @@ enum : int {
     RIVER_MARKER,
     // The table's settlement card.
     SETTLE_PANEL = FIRST_FREE + 80,
+    // The table's action bar and its claim badges.
+    CLAIM_BADGE = FIRST_FREE + 90,
+    ACTION_BAR,
+    BADGE_LAYER,
 };
 
 }  // namespace ItemType

@@ -45,6 +45,13 @@ public:
     static constexpr MotionSpec SETTLE_FADE{0.2, QEasingCurve::Linear};     // ...and fading in
     static constexpr MotionSpec SETTLE_ROLL{0.6, QEasingCurve::OutQuad};    // a number counting up from 0
 
+    // The claim badges and their chooser.
+    static constexpr MotionSpec BADGE_GROW{0.16, QEasingCurve::OutQuad};      // a badge popping past its size
+    static constexpr MotionSpec BADGE_SETTLE{0.12, QEasingCurve::InOutSine};  // ...and settling to it
+    static constexpr MotionSpec BADGE_BREATH{0.75, QEasingCurve::InOutSine};  // half a breath of the halo
+    static constexpr MotionSpec CHOOSER_GROW{0.14, QEasingCurve::OutBack};    // the chooser opening
+    static constexpr MotionSpec CHOOSER_FADE{0.1, QEasingCurve::Linear};      // ...and fading in
+
     // 1 is normal, 2 twice as slow, 0 turns motion off: tweens jump to their end.
     static void set_scale(double scale);
     [[nodiscard]] static double scale();
