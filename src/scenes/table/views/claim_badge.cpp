@@ -37,8 +37,7 @@ public:
     }
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
-        qreal zoom = scale();
-        if (const QGraphicsItem* badge = parentItem()) zoom *= badge->scale();
+        const qreal zoom = zoom_to_badge();
         if (zoom < 0.01 || size().isEmpty()) return;
         if (zoom == 1.0) {
             const QPixmap& pm = picture(DevicePixels::pixel_size(painter, rect()));
@@ -55,6 +54,16 @@ public:
     }
 
 private:
+    // The scales of this layer and of everything up to its badge: what the badge's motion adds.
+    [[nodiscard]] qreal zoom_to_badge() const {
+        qreal zoom = 1.0;
+        for (const QGraphicsItem* item = this; item; item = item->parentItem()) {
+            zoom *= item->scale();
+            if (qgraphicsitem_cast<const ClaimBadge*>(item)) break;
+        }
+        return zoom;
+    }
+
     const QPixmap& picture(const QSize& px) {
         const QRgba64 tint = effective_tint().rgba64();
         if (_pm.isNull() || _px != px || _tint != tint) {
