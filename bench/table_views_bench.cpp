@@ -5,6 +5,7 @@
 #include "bench_frames.h"
 #include "bench_support.h"
 #include "scenes/common/tile_view.h"
+#include "scenes/table/views/action_bar.h"
 #include "scenes/table/views/center_info.h"
 #include "scenes/table/views/meld_view.h"
 #include "scenes/table/views/river_view.h"
@@ -183,6 +184,47 @@ Figures run(FrameClock& clock, bool drawn_felt) {
             *std::max_element(frame_ms.begin(), frame_ms.end())};
 }
 
+// A row of all five claim badges over the felt, built again every half second, so that some
+// badge of it is popping in every frame while the others breathe.
+Figures run_badges(FrameClock& clock) {
+    Stage stage;
+    stage.resize(Stage::BASE_LANDSCAPE);
+    auto* felt = new ColorRect(Palette::FELT, stage.root());
+    felt->resize(QSizeF(Stage::BASE_LANDSCAPE));
+    auto* bar = new ActionBar(felt);
+    QList<mahjong::AllowedAction> allowed;
+    for (const auto& [action, tiles] : std::vector<std::pair<mahjong::ActionType, std::vector<int>>>{
+             {mahjong::ACTION_CHOW, {23, 24}}, {mahjong::ACTION_PONG, {25}}, {mahjong::ACTION_KONG, {25}},
+             {mahjong::ACTION_WIN, {25}}, {mahjong::ACTION_PASS, {}}}) {
+        mahjong::AllowedAction a;
+        a.set_action(action);
+        for (int t : tiles) a.add_tiles(t);
+        allowed << a;
+    }
+
+    QImage frame(Stage::BASE_LANDSCAPE, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> frame_ms;
+    QElapsedTimer timer;
+    for (int f = 0; f < FRAMES; ++f) {
+        timer.start();
+        if (f % 30 == 0) {
+            // Another base makes another row of the same list.
+            bar->set_base(f % 60 == 0 ? 106 : 100);
+            bar->set_actions(allowed, false, 25);
+        }
+        clock.step(1.0 / 60);
+        {
+            QPainter p(&frame);
+            p.setRenderHints(stage.renderHints());
+            stage.stage_scene()->render(&p, QRectF(frame.rect()), stage.sceneRect());
+        }
+        frame_ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    frame_ms.erase(frame_ms.begin(), frame_ms.begin() + WARMUP);
+    return {quantile(frame_ms, 0.5), quantile(frame_ms, 0.9),
+            *std::max_element(frame_ms.begin(), frame_ms.end())};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -204,5 +246,9 @@ int main(int argc, char** argv) {
         "painted every frame)\n",
         drawn.median, drawn.p90, drawn.max);
     std::printf("  tile pictures made: %d\n", TileView::pictures_made());
+    const Figures badges = run_badges(clock);
+    std::printf("a row of five claim badges popping in and breathing, rebuilt every 30 frames:\n"
+                "  median %6.2f ms, p90 %6.2f ms, max %6.2f ms\n",
+                badges.median, badges.p90, badges.max);
     return 0;
 }
