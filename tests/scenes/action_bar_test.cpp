@@ -139,30 +139,33 @@ private Q_SLOTS:
         QTest::addColumn<bool>("my_turn");
         QTest::addColumn<QStringList>("kinds");
         QTest::addColumn<QStringList>("faces");
+        QTest::addColumn<QList<qreal>>("factors");  // diameter over base
         const auto P = mahjong::ACTION_PASS;
-        QTest::newRow("nothing allowed") << Allowed{} << false << QStringList{} << QStringList{};
-        QTest::newRow("a lone pass") << Allowed{entry(P)} << false << QStringList{} << QStringList{};
+        QTest::newRow("nothing allowed") << Allowed{} << false << QStringList{} << QStringList{} << QList<qreal>{};
+        QTest::newRow("a lone pass") << Allowed{entry(P)} << false << QStringList{} << QStringList{} << QList<qreal>{};
         QTest::newRow("discarding only") << Allowed{entry(mahjong::ACTION_DISCARD)} << true << QStringList{}
-                                         << QStringList{};
+                                         << QStringList{} << QList<qreal>{};
         QTest::newRow("pass listed first stays rightmost")
             << Allowed{entry(P), entry(mahjong::ACTION_PONG, {25})} << false << QStringList{"pong", "pass"}
-            << QStringList{"pong", "pass"};
+            << QStringList{"pong", "pass"} << QList<qreal>{1.15, 1.0};
         QTest::newRow("kinds in their order whatever the list's")
             << Allowed{entry(mahjong::ACTION_WIN, {25}), entry(P), entry(mahjong::ACTION_KONG, {25}),
                        entry(mahjong::ACTION_CHOW, {23, 24})}
-            << false << QStringList{"chow", "kong", "hu", "pass"} << QStringList{"chow", "kong", "hu", "pass"};
+            << false << QStringList{"chow", "kong", "hu", "pass"} << QStringList{"chow", "kong", "hu", "pass"}
+            << QList<qreal>{1.15, 1.15, 1.25, 1.0};
         QTest::newRow("win on my own turn is zimo")
             << Allowed{entry(mahjong::ACTION_DISCARD), entry(mahjong::ACTION_WIN, {31})} << true
-            << QStringList{"hu"} << QStringList{"zimo"};
+            << QStringList{"hu"} << QStringList{"zimo"} << QList<qreal>{1.25};
         QTest::newRow("win in a claim window is hu")
             << Allowed{entry(mahjong::ACTION_WIN, {31}), entry(P)} << false << QStringList{"hu", "pass"}
-            << QStringList{"hu", "pass"};
+            << QStringList{"hu", "pass"} << QList<qreal>{1.25, 1.0};
     }
     void badges_shown() {
         QFETCH(Allowed, allowed);
         QFETCH(bool, my_turn);
         QFETCH(QStringList, kinds);
         QFETCH(QStringList, faces);
+        QFETCH(QList<qreal>, factors);
         QSignalSpy offered(_bar, &ActionBar::offered);
         show(allowed, my_turn, my_turn ? 0 : 25);
 
@@ -177,7 +180,8 @@ private Q_SLOTS:
             QVERIFY2(b, qPrintable(kinds[i]));
             QCOMPARE(b->kind(), kinds[i]);
             QCOMPARE(b->art(), faces[i]);
-            QCOMPARE(b->diameter(), _bar->base() * ActionBar::SIZE.value(kinds[i]));
+            QCOMPARE(b->diameter(), 106 * factors[i]);
+            QCOMPARE(b->halo_path(b->kind()), QStringLiteral(":/assets/fx/badge-halo-%1.png").arg(kinds[i]));
             QCOMPARE(b->scale(), 1.0);
             QVERIFY(b->glowing());
             QVERIFY(circle_centre(b).x() > last_x);
@@ -284,6 +288,27 @@ private Q_SLOTS:
         QCOMPARE(sent(chosen), QList<Sent>{pong});
     }
 
+    // The table may answer a press by taking the row down before the press is over.
+    void cleared_by_its_own_press() {
+        const auto C = mahjong::ACTION_CHOW;
+        show({entry(C, {11, 12}), entry(C, {14, 15}), entry(mahjong::ACTION_PONG, {13})}, false, 13);
+        QSignalSpy chosen(_bar, &ActionBar::chosen);
+        connect(_bar, &ActionBar::chosen, _bar, &ActionBar::clear);
+        press_badge(QStringLiteral("chow"));
+        settle();
+        click(_bar->chooser_cells().first());
+        QVERIFY(!_bar->chooser());
+        QVERIFY(!_bar->has_badges());
+        step(0.016);
+        _bar->set_actions({entry(mahjong::ACTION_PONG, {13})}, false, 13);
+        settle();
+        press_badge(QStringLiteral("pong"));
+        step(0.016);
+        QCOMPARE(chosen.size(), 2);
+        QVERIFY(!_bar->has_badges());
+        QVERIFY(!Nodes::find(_bar, QStringLiteral("Badge_pong")));
+    }
+
     void unchanged_list_changes_nothing() {
         const Allowed kongs{entry(mahjong::ACTION_DISCARD), entry(mahjong::ACTION_KONG, {17, 33})};
         QSignalSpy offered(_bar, &ActionBar::offered);
@@ -294,6 +319,7 @@ private Q_SLOTS:
         Control* chooser = _bar->chooser();
         QVERIFY(chooser);
 
+        _bar->set_base(106.3);  // the same whole pixels
         _bar->set_actions(kongs, true);
         QCOMPARE(_bar->badge(QStringLiteral("kong")), first);
         QCOMPARE(first->scale(), 1.0);  // no second pop-in
