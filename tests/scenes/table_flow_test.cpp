@@ -388,10 +388,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("buttons");
         QTest::addColumn<int>("seconds");
-        QTest::newRow("mine") << 0 << true << qint64(29500) << "你发起了解散，等其他人表态" << false << 30;
+        QTest::newRow("mine") << 0 << true << qint64(29400) << "你发起了解散，等其他人表态" << false << 30;
         QTest::newRow("theirs, unvoted")
-            << 1 << false << qint64(10500) << "玩家1 申请解散房间" << true << 11;
-        QTest::newRow("someone gone") << 2 << false << qint64(5000) << "有人 申请解散房间" << true << 5;
+            << 1 << false << qint64(10400) << "玩家1 申请解散房间" << true << 11;
+        QTest::newRow("someone gone") << 2 << false << qint64(5400) << "有人 申请解散房间" << true << 6;
         QTest::newRow("past the deadline")
             << 1 << true << qint64(-3000) << "玩家1 申请解散房间" << false << 0;
     }
@@ -453,7 +453,7 @@ private Q_SLOTS:
         QCOMPARE(desk.got.size(), 1);
         QVERIFY(desk.got[0].agree());
         desk.release();
-        rig().settle(5);
+        QVERIFY(wait([&] { return !_table->flow()->vote_busy(); }));
 
         NtfDismissProgress ntf;
         ntf.set_initiator(9001);
@@ -463,7 +463,7 @@ private Q_SLOTS:
         QVERIFY(wait([&] { return _table->dismiss_popup()->isVisible(); }));
         rig().settle(30);
         click(rig().find("PopupRefuse"));
-        QVERIFY(wait([&] { return desk.got.size() == 2; }));
+        QVERIFY(wait([&] { return desk.got.size() == 2 && !_table->flow()->vote_busy(); }));
         QVERIFY(!desk.got[1].agree());
         click(rig().find("PopupAgree"));
         QVERIFY(wait([&] { return desk.got.size() == 3; }));
@@ -591,7 +591,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("back_text");
         // Steps, in order: "win" a batch with a win and the round's end (a win hold follows),
         // "winbare" the same without a settlement, "end" the round's end with its settlement,
-        // "round" the round notice, "match" the match notice, "hold" the hold running out.
+        // "round" the round notice, "match" the match notice, "gone" a room notice without a
+        // room (the finished room), "hold" the hold running out.
         QTest::newRow("match alone") << "match" << true << "回大厅";
         QTest::newRow("behind the round card, a game cached") << "end match" << true << "再来一局";
         QTest::newRow("behind the round card, no game") << "end match" << false << "回大厅";
@@ -601,6 +602,7 @@ private Q_SLOTS:
         QTest::newRow("during the hold, round notice first")
             << "winbare round match hold" << true << "再来一局";
         QTest::newRow("during the hold, no settlement") << "winbare match hold" << true << "回大厅";
+        QTest::newRow("during the hold, the room gone") << "win match gone hold" << true << "再来一局";
     }
     // However the round's end and the match result arrive, the match card shows: at once when no
     // card is up, behind a round card (whose continue reads "看总成绩"), or when the win hold
@@ -656,6 +658,11 @@ private Q_SLOTS:
                 push(Cmd::MATCH_SETTLE_NTF, ntf);
                 QVERIFY(wait([&] { return _table->flow()->match_settling(); }));
                 rig().settle(3);
+            } else if (step == "gone") {
+                push(Cmd::ROOM_UPDATE_NTF, NtfRoomUpdate());
+                QVERIFY(wait([&] { return !rig().session().in_room(); }));
+                rig().settle(3);
+                QCOMPARE(rig().host().current_path(), TableScene::PATH);
             } else if (step == "hold") {
                 // Nothing of the match shows while the hold runs.
                 QVERIFY(!panel->isVisible() || panel->showing_round());

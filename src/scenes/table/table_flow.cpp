@@ -298,6 +298,7 @@ void TableFlow::on_round_settled(const NtfRoundSettle& ntf) {
 
 void TableFlow::on_match_settled(const NtfMatchSettle& ntf) {
     _match_seats = QList<SeatSettle>(ntf.seats().begin(), ntf.seats().end());
+    _match_me = _screen.my_seat();
     Q_EMIT match_settled();
     if (_card == Card::WIN_HOLD) return;
     if (_screen.settle_panel()->showing_round()) {
@@ -334,9 +335,8 @@ void TableFlow::show_match_card(const QString& back_text) {
 }
 
 void TableFlow::play_match_sound() {
-    const int me = _screen.my_seat();
     for (const SeatSettle& s : *_match_seats) {
-        if (s.seat() != me) continue;
+        if (s.seat() != _match_me) continue;
         Sfx::play(s.total() > 0   ? QStringLiteral("match-win")
                   : s.total() < 0 ? QStringLiteral("match-lose")
                                   : QStringLiteral("round-draw"));

@@ -33,6 +33,7 @@ public:
     [[nodiscard]] int settle_round() const { return _settle_round; }
     [[nodiscard]] bool discard_busy() const { return _discard_busy; }
     [[nodiscard]] bool action_busy() const { return _action_busy; }
+    [[nodiscard]] bool vote_busy() const { return _vote_busy; }
 
     // Selection and discard.
     void press_view(TileView* view);
@@ -84,6 +85,9 @@ private:
     Card _card = Card::NONE;
     int _settle_round = -1;
     std::optional<QList<mahjong::SeatSettle>> _match_seats;
+    // My seat as the match result found it: the finished room, and the seat with it, may go
+    // before its card shows.
+    int _match_me = -1;
     bool _continue_linked = false;
     bool _discard_busy = false;
     // A pick of the action bar or a vote under way: pressing again sends nothing more.

@@ -300,7 +300,11 @@ void TableScene::render_room() {
 
 void TableScene::render_table() {
     const RoomInfo* room = room_info();
-    if (!room) return;
+    if (!room) {
+        // The finished room may go before a win hold ends; its cards still come.
+        _flow->after_render();
+        return;
+    }
     BoardView view;
     view.my_seat = my_seat();
     view.live = !_replay;
