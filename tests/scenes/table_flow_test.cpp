@@ -537,12 +537,13 @@ private Q_SLOTS:
         QVERIFY(asked.contains("确定退出"));
         QVERIFY(asked.contains("继续打"));
         answer_confirm(confirm);
+        if (confirm) QVERIFY(wait([&] { return desk.got.size() == 1; }));
         rig().settle(5);
         QCOMPARE(desk.got.size(), confirm ? 1 : 0);
         if (ret < 0) rig().run(Net::REQUEST_TIMEOUT + 0.5);
-        rig().settle(5);
         if (!toast.isEmpty())
-            QVERIFY2(rig().has_toast(toast, leaves ? "info" : "warn"), qPrintable(rig().toasts().join(" | ")));
+            QVERIFY2(wait([&] { return rig().has_toast(toast, leaves ? "info" : "warn"); }),
+                     qPrintable(rig().toasts().join(" | ")));
         const bool gone =
             wait([&] { return rig().host().current_path() == "scenes/lobby/room_list"; }, 1500);
         QCOMPARE(gone, leaves);
