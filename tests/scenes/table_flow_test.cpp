@@ -21,6 +21,7 @@
 #include "ui/overlay/confirm_card.h"
 #include "ui/screens/screen_registry.h"
 
+#include <QDir>
 #include <QTest>
 
 using namespace mahjong;
@@ -424,6 +425,10 @@ private Q_SLOTS:
                      .arg(seconds));
         rig().settle(10);
         QVERIFY(popup->isVisible());
+        if (buttons && initiator == 1) {
+            QDir().mkpath(SHOT_DIR);
+            QVERIFY(rig().stage().grab().save(QStringLiteral(SHOT_DIR "/table-dismiss-popup.png")));
+        }
 
         NtfDismissProgress end;
         end.set_initiator(ntf.initiator());

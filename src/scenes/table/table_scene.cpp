@@ -98,7 +98,11 @@ void TableScene::build() {
         ->set_fill_parent(true);
     auto* card = named(new PanelContainer(_dismiss_popup), QStringLiteral("PopupCard"));
     card->set_spacing(12);
-    card->add(named(new Label(QStringLiteral("解散房间"), card), QStringLiteral("PopupTitle")));
+    auto* title = named(new Label(QStringLiteral("解散房间"), card), QStringLiteral("PopupTitle"));
+    // As wide as the card, so that a changed title stays centred.
+    title->set_alignment(Qt::AlignCenter);
+    title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    card->add(title);
     card->add(named(new Label(QString(), card), QStringLiteral("PopupProgress")));
     auto* row = named(new BoxContainer(Qt::Horizontal, card), QStringLiteral("PopupRow"));
     row->set_spacing(16);
