@@ -712,6 +712,42 @@ private Q_SLOTS:
         QVERIFY(!_table->settle_panel()->isVisible());
     }
 
+    // In a replay the round cards open by themselves and only close; a seek starts the table
+    // over at the room's seat count with no card up, and nothing is ever sent.
+    void replay_cards_and_seek() {
+        _sound = std::make_unique<RecordingSound>();
+        _rig = std::make_unique<SceneRig>();
+        QVERIFY(rig().sign_in("flow_replay"));
+        TableScene::Replay replay{room_of(3, 77), 0};
+        auto* table = new TableScene(replay, rig().stage().root());
+        rig().settle(3);
+        Events events = opening();
+        events << win(7, {0}) << round_end(8, {{0, 4}, {1, -4}});
+        table->replay_feed(events, false);
+        rig().settle(3);
+        QVERIFY(table->settle_panel()->showing_round());
+        QVERIFY(!table->action_bar()->isVisible());
+        click(table->settle_panel()->continue_button());
+        QVERIFY(!table->settle_panel()->isVisible());
+
+        table->replay_feed({round_start(9, 2, 1, 60)}, false);
+        table->replay_feed({round_end(10, {{0, 2}, {1, -2}})}, false);
+        rig().settle(3);
+        QVERIFY(table->settle_panel()->showing_round());
+        table->replay_rebuild({});
+        rig().settle(3);
+        QVERIFY(!table->settle_panel()->isVisible());
+        QCOMPARE(table->state().seat_count(), 3);
+        QCOMPARE(table->state().round, 0);
+        QVERIFY(table->board()->hand_tiles().isEmpty());
+        // The same round's end, fed again after the seek, opens its card again.
+        table->replay_rebuild(events);
+        rig().settle(3);
+        QVERIFY(table->settle_panel()->showing_round());
+        QCOMPARE(rig().frames_in("TableActionReq") + rig().frames_in("TableSyncReq"), 0);
+        delete table;
+    }
+
     // After the match result the exit leaves at once: no question, no request.
     void exit_after_the_match() {
         QVERIFY(open("flow_exit_after"));
