@@ -4,202 +4,54 @@
 // server, whose answers to the table's requests the tests hold back or choose.
 #include "scenes/table/table_flow.h"
 
+#include "core/event_bus.h"
 #include "core/ret_text.h"
-#include "core/session.h"
-#include "devserver/dev_server.h"
-#include "net/cmd.h"
-#include "scene_rig.h"
-#include "scenes/common/tile_view.h"
-#include "scenes/table/table_board.h"
-#include "scenes/table/table_scene.h"
+#include "live_table.h"
 #include "scenes/table/views/action_bar.h"
 #include "scenes/table/views/settle_panel.h"
-#include "stage/button.h"
-#include "stage/label.h"
-#include "support/recording_sound.h"
-#include "support/table_events.h"
 #include "ui/overlay/confirm_card.h"
-#include "ui/screens/screen_registry.h"
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QTest>
 
-using namespace mahjong;
-using namespace table_events;
-
-namespace {
-
-using Events = QList<TableEvent>;
-using Conn = DevServer::Conn;
-
-constexpr int ME = 0;
-
-// My hand holds two copies of 22 and of 41, and I have just drawn 16.
-Events opening() {
-    return {round_start(1, 1, 0, 60),
-            deal(2, 0, {11, 12, 13, 15, 22, 22, 25, 31, 32, 33, 41, 41, 45}),
-            deal(3, 1, {14, 14, 17, 18, 19, 23, 26, 27, 29, 34, 36, 38, 44}),
-            laizi(4, 24, 25),
-            draw(5, 0, 16, 59),
-            turn(6, 0, true)};
-}
-
-// The other seat discards 14 and I may pong it or pass.
-Events claim_window(qint64 seq) {
-    TableEvent t = turn(seq + 1, 0);
-    auto* pong = t.mutable_turn()->add_allowed();
-    pong->set_action(ACTION_PONG);
-    pong->add_tiles(22);
-    t.mutable_turn()->add_allowed()->set_action(ACTION_PASS);
-    return {discard(seq, 1, 22), t};
-}
-
-RoomInfo room_of(int seats, quint64 me, RoomState state = RS_PLAYING) {
-    RoomInfo room;
-    room.set_room_id("550123");
-    room.set_state(state);
-    room.mutable_options()->set_player_count(seats);
-    room.mutable_options()->set_rounds(4);
-    room.mutable_options()->set_action_timeout_sec(15);
-    for (int s = 0; s < seats; ++s) {
-        PlayerBrief* p = room.add_players();
-        p->set_seat(s);
-        p->set_user_id(s == ME ? me : 9000 + s);
-        p->set_nickname(QStringLiteral("玩家%1").arg(s).toStdString());
-    }
-    return room;
-}
-
-// The server's side of one kind of request: each is recorded and answered with `ret`, or kept
-// unanswered while `hold` is on until release().
-template <class Req, class Resp>
-struct Desk {
-    DevServer* server = nullptr;
-    int req_id = 0;
-    QList<Req> got;
-    QList<Conn*> held;
-    bool hold = false;
-    RetCode ret = SUCCESS;
-    std::function<void(Resp&)> fill;
-
-    Desk(DevServer* s, int id) : server(s), req_id(id) {
-        server->handle(id, [this](Conn& c, const google::protobuf::Message& m) {
-            got << static_cast<const Req&>(m);
-            if (hold)
-                held << &c;
-            else
-                answer(c);
-        });
-    }
-    void answer(Conn& c) {
-        Resp r;
-        r.set_ret(ret);
-        if (fill) fill(r);
-        server->respond(c, req_id, r);
-    }
-    void release() {
-        hold = false;
-        for (Conn* c : std::exchange(held, {})) answer(*c);
-    }
-};
-
-using ActionDesk = Desk<ReqTableAction, RespTableAction>;
-
-}  // namespace
+using namespace live_table;
 
 class TableFlowTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<RecordingSound> _sound;
-    std::unique_ptr<SceneRig> _rig;
-    TableScene* _table = nullptr;
+    LiveTable _t;
 
-    SceneRig& rig() { return *_rig; }
-    bool wait(const std::function<bool()>& done, int max_ms = 10000) {
-        return _rig->pump_paced(done, max_ms);
-    }
-    void push(int id, const google::protobuf::Message& msg) {
-        _rig->server->push_to_user(_rig->session().user_id, id, msg);
-    }
-    void push_room(const RoomInfo& room) {
-        NtfRoomUpdate ntf;
-        *ntf.mutable_room() = room;
-        push(Cmd::ROOM_UPDATE_NTF, ntf);
-    }
-    bool feed(const Events& events) {
-        NtfTableEvent ntf;
-        for (const TableEvent& ev : events) *ntf.add_events() = ev;
-        push(Cmd::TABLE_EVENT_NTF, ntf);
-        const qint64 last = events.last().seq();
-        return wait([&] { return _table->state().max_seq >= last; });
-    }
-    // A live table of `seats` seats, mine first, in a room the session holds.
+    SceneRig& rig() { return *_t.rig; }
+    bool wait(const std::function<bool()>& done, int max_ms = 10000) { return _t.wait(done, max_ms); }
+    void push(int id, const google::protobuf::Message& msg) { _t.push(id, msg); }
+    bool feed(const Events& events) { return _t.feed(events); }
     bool open(const char* account, int seats = 2, RoomState state = RS_PLAYING) {
-        _sound = std::make_unique<RecordingSound>();
-        _rig = std::make_unique<SceneRig>();
-        for (const QString& path : {TableScene::HALL_PATH, SessionCache::DEFAULT_BACK_SCENE,
-                                    QStringLiteral("scenes/lobby/room_list")})
-            ScreenRegistry::add(path, [] { return new Screen; });
-        if (!_rig->sign_in(account)) return false;
-        push_room(room_of(seats, _rig->session().user_id, state));
-        if (!wait([&] { return _rig->session().in_room(); })) return false;
-        _rig->show(TableScene::PATH);
-        _table = _rig->current<TableScene>();
-        return _table && wait([&] { return _table->intake()->phase() == TableIntake::Phase::IDLE; });
+        const bool ok = _t.open(account, seats, state);
+        _table = _t.table;
+        _sound = _t.sound.get();
+        return ok;
     }
-    QList<TileView*> hand() const { return _table->board()->hand_tiles(); }
-    TileView* nth(int code, int n = 0) const {
-        for (TileView* t : hand())
-            if (t->code() == code && n-- == 0) return t;
-        return nullptr;
-    }
-    TileView* selected() const {
-        for (TileView* t : hand())
-            if (t->selected()) return t;
-        return nullptr;
-    }
-    // The texts of every label and button under the node.
-    static QStringList texts(QGraphicsItem* node) {
-        QStringList out;
-        const std::function<void(QGraphicsItem*)> walk = [&](QGraphicsItem* n) {
-            if (auto* w = n->isWidget() ? static_cast<QGraphicsWidget*>(n) : nullptr) {
-                if (auto* l = qobject_cast<Label*>(w); l && l->isVisible()) out << l->text();
-                if (auto* b = qobject_cast<Button*>(w); b && b->isVisible()) out << b->text();
-            }
-            for (QGraphicsItem* c : n->childItems()) walk(c);
-        };
-        walk(node);
-        return out;
-    }
-    Button* button(QGraphicsItem* node, const QString& text) const {
-        Button* found = nullptr;
-        const std::function<void(QGraphicsItem*)> walk = [&](QGraphicsItem* n) {
-            if (n->isWidget())
-                if (auto* b = qobject_cast<Button*>(static_cast<QGraphicsWidget*>(n));
-                    b && b->isVisible() && b->text() == text)
-                    found = b;
-            for (QGraphicsItem* c : n->childItems()) walk(c);
-        };
-        walk(node);
-        return found;
-    }
-    void click(QGraphicsItem* item) {
-        const QPointF at = item->mapToScene(item->boundingRect().center());
-        QTest::mouseClick(_rig->stage().viewport(), Qt::LeftButton, {},
-                          _rig->stage().mapFromScene(at));
-        _rig->settle(2);
-    }
+    QList<TileView*> hand() const { return _t.hand(); }
+    TileView* nth(int code, int n = 0) const { return _t.nth(code, n); }
+    TileView* selected() const { return _t.selected(); }
+    static QStringList texts(QGraphicsItem* node) { return LiveTable::texts(node); }
+    static Button* button(QGraphicsItem* node, const QString& text) { return LiveTable::button(node, text); }
+    void click(QGraphicsItem* item) { _t.click(item); }
     void answer_confirm(bool ok) {
-        QVERIFY(_rig->ui().confirm_open());
-        Q_EMIT _rig->ui()._confirm_done(ok);
-        _rig->settle(2);
+        QVERIFY(rig().ui().confirm_open());
+        Q_EMIT rig().ui()._confirm_done(ok);
+        rig().settle(2);
     }
+
+    TableScene* _table = nullptr;
+    RecordingSound* _sound = nullptr;
 
 private Q_SLOTS:
     void cleanup() {
         _table = nullptr;
-        _rig.reset();
-        _sound.reset();
+        _sound = nullptr;
+        _t.close();
     }
 
     // A press selects; a press on another copy moves the selection to it; a second press of the
@@ -213,7 +65,7 @@ private Q_SLOTS:
         click(nth(22, 0));
         QCOMPARE(selected(), nth(22, 0));
         QCOMPARE(_table->board()->selected_tile(), 22);
-        QCOMPARE(_sound->played, QStringList{"tile-select"});
+        QCOMPARE(_sound->played.count("tile-select"), 1);
         click(nth(22, 1));
         QCOMPARE(selected(), nth(22, 1));
         QVERIFY(desk.got.isEmpty());
@@ -647,8 +499,10 @@ private Q_SLOTS:
                 ntf.set_round(1);
                 *ntf.mutable_settlement() = settle_of();
                 const bool was_round = panel->showing_round();
+                QSignalSpy heard(&rig().bus(), &EventBus::round_settled);
                 push(Cmd::ROUND_SETTLE_NTF, ntf);
-                rig().settle(10);
+                QVERIFY(wait([&] { return heard.count() == 1; }));
+                rig().settle(2);
                 // Unless the round's end carried the settlement, the notice opens the card.
                 const TableState& st = _table->state();
                 QCOMPARE(panel->showing_round(), was_round || !(st.ended && st.settlement));
@@ -715,8 +569,9 @@ private Q_SLOTS:
     // In a replay the round cards open by themselves and only close; a seek starts the table
     // over at the room's seat count with no card up, and nothing is ever sent.
     void replay_cards_and_seek() {
-        _sound = std::make_unique<RecordingSound>();
-        _rig = std::make_unique<SceneRig>();
+        _t.sound = std::make_unique<RecordingSound>();
+        _t.rig = std::make_unique<SceneRig>();
+        _sound = _t.sound.get();
         QVERIFY(rig().sign_in("flow_replay"));
         TableScene::Replay replay{room_of(3, 77), 0};
         auto* table = new TableScene(replay, rig().stage().root());

@@ -2,6 +2,7 @@
 
 #include "scenes/common/tile_view.h"
 #include "scenes/table/layout/table_layout.h"
+#include "scenes/table/layout/table_space.h"
 #include "scenes/table/views/center_info.h"
 #include "scenes/table/views/meld_view.h"
 #include "scenes/table/views/river_view.h"
@@ -366,6 +367,21 @@ QList<TileView*> TableBoard::sync_tile_count(Control* row, int count, const QStr
         views.append(t);
     }
     return views;
+}
+
+QList<QRectF> TableBoard::obstacles(bool with_hand) const {
+    TableSpace::Sources src;
+    for (const QString& kind : {QStringLiteral("top"), QStringLiteral("left"), QStringLiteral("right"),
+                                QStringLiteral("my")}) {
+        const TableZone& z = _by_kind[kind];
+        for (TileView* t : z.river->tiles()) src.river_tiles << t;
+        for (Control* box : {z.melds, z.backs})
+            if (box && box->isVisible())
+                for (QGraphicsItem* c : box->childItems()) src.melds_and_backs << c;
+    }
+    for (SeatView* v : {_top_seat, _left_seat, _right_seat, _my_seat}) src.seats << v;
+    for (TileView* t : hand_tiles()) src.hand.append({t, t->selected() ? qreal(t->lift_px()) : 0.0});
+    return TableSpace::obstacles(sceneTransform().inverted(), src, with_hand);
 }
 
 TileView* TableBoard::selected_view() const {

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMap>
 #include <QPointer>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -89,6 +90,9 @@ public:
     [[nodiscard]] Button* dismiss_button() const { return _dismiss_btn; }
     [[nodiscard]] Button* exit_button() const { return _exit_btn; }
     [[nodiscard]] Control* auto_overlay() const { return _auto_overlay; }
+    // What the board occupies, in board coordinates, for floating controls to keep out of;
+    // with the hand, the selected tile reaches up by its lift.
+    [[nodiscard]] QList<QRectF> obstacles(bool with_hand) const;
     // The four seat views: top, left, right, mine.
     [[nodiscard]] QList<SeatView*> seat_views() const;
 

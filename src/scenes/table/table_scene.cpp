@@ -13,6 +13,7 @@
 #include "scenes/table/views/river_view.h"
 #include "scenes/table/views/seat_view.h"
 #include "scenes/table/views/settle_panel.h"
+#include "scenes/table/views/table_hud.h"
 #include "scenes/table/views/table_skin.h"
 #include "stage/box_container.h"
 #include "stage/button.h"
@@ -83,7 +84,10 @@ void TableScene::build() {
     layer(QStringLiteral("Vignette"), this);
 
     _board = new TableBoard(this);
+    // The badges lie above the HUD.
+    _hud = new TableHud(_board);
     _action_bar = new ActionBar(_board);
+    _hud->setup(this);
 
     _win_banner = named(new Label(QString(), this), QStringLiteral("WinBanner"));
     UIStyle::font(_win_banner, Palette::FONT_TITLE, 40);
@@ -171,6 +175,10 @@ void TableScene::wire_live() {
                 flow->send_action(action, tile, tiles);
             });
     connect(_settle_panel, &SettlePanel::back_hall_pressed, flow, &TableFlow::back_to_hall);
+    connect(_hud, &TableHud::discard_pressed, flow, &TableFlow::discard_selected);
+    connect(_hud, &TableHud::cancel_pressed, flow, &TableFlow::cancel_selection);
+    connect(flow, &TableFlow::selection_changed, _hud, &TableHud::refresh);
+    connect(flow, &TableFlow::match_settled, _hud, &TableHud::match_done);
 }
 
 void TableScene::start_replay() {
@@ -321,15 +329,18 @@ void TableScene::render_table() {
         const int me = my_seat();
         const bool my_auto = me >= 0 && me < _state.auto_play.size() && _state.auto_play[me];
         const bool my_turn = _state.can(ACTION_DISCARD);
-        _action_bar->set_actions(my_auto ? QList<AllowedAction>() : _state.allowed, my_turn,
-                                 my_turn ? 0 : _state.last_discard);
+        const QList<AllowedAction> offer = my_auto ? QList<AllowedAction>() : _state.allowed;
+        _hud->plan(offer);
+        _action_bar->set_actions(offer, my_turn, my_turn ? 0 : _state.last_discard);
     }
+    _hud->refresh();
     _flow->after_render();
 }
 
 void TableScene::clear_offer() {
     _state.allowed.clear();
     _action_bar->clear();
+    _hud->refresh();
 }
 
 bool TableScene::close_emote_panel() {
@@ -349,6 +360,7 @@ void TableScene::on_frame() {
     view.live = !_replay;
     const qint64 now = _replay ? 0 : Net::instance().server_now_ms();
     _board->tick(_state, view, now, _turn_total_ms);
+    _hud->tick();
 }
 
 void TableScene::on_room_gone() {

@@ -19,6 +19,7 @@ class Label;
 class SettlePanel;
 class TableBoard;
 class TableFlow;
+class TableHud;
 class TableSkin;
 
 // The table screen: the board of one room, fed by the table's events. It alone applies
@@ -54,6 +55,7 @@ public:
     void set_cue_speed(double speed);
     [[nodiscard]] TableFlow* flow() const { return _flow; }
     [[nodiscard]] ActionBar* action_bar() const { return _action_bar; }
+    [[nodiscard]] TableHud* hud() const { return _hud; }
     [[nodiscard]] SettlePanel* settle_panel() const { return _settle_panel; }
     [[nodiscard]] Control* dismiss_popup() const { return _dismiss_popup; }
     [[nodiscard]] Control* wait_root() const { return _wait_root; }
@@ -104,6 +106,7 @@ private:
     TableFlow* _flow = nullptr;
     TableBoard* _board = nullptr;
     TableSkin* _skin = nullptr;
+    TableHud* _hud = nullptr;
     ActionBar* _action_bar = nullptr;
     Control* _wait_root = nullptr;
     Control* _dismiss_popup = nullptr;
