@@ -212,6 +212,8 @@ class TablePlayE2eTest : public QObject {
                     panel->continue_button()->text() != QStringLiteral("看总成绩"))
                     return false;
                 click(panel->continue_button());
+                if (!QTest::qWaitFor([&] { return _table->flow()->card() == TableFlow::Card::MATCH; }, 3000))
+                    return false;
                 continue;
             }
             if (!act(p)) QTest::qWait(15);
