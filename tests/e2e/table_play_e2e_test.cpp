@@ -38,6 +38,8 @@ using namespace mahjong;
 
 namespace {
 
+constexpr int SEED = 17;
+
 // The player's side of a match: what was pressed and seen.
 struct Played {
     int discards = 0;
@@ -98,6 +100,8 @@ class TablePlayE2eTest : public QObject {
                  .toBool())
             return false;
         _server->ctl({{"cmd", "lobby_config"}, {"bot_delay_ms", 20}, {"round_delay_ms", 1500}});
+        // A wall that offers this seat claims to take and to pass on.
+        _server->ctl({{"cmd", "scenario"}, {"seed", SEED}});
         const QJsonObject seated =
             _server->ctl({{"cmd", "seat"}, {"account", account}, {"seats", 2}, {"rounds", rounds}});
         if (!seated.value("ok").toBool()) return false;
@@ -252,7 +256,8 @@ private Q_SLOTS:
         QVERIFY(p.auto_cycled);
         QVERIFY(p.refused_resynced);
         QVERIFY(has_toast(RetText::of(ILLEGAL_OPERATE)) || p.refused_resynced);
-        QVERIFY(p.passes + p.pongs + p.chooser_picks + p.wins > 0);
+        QVERIFY(p.pongs >= 1);
+        QVERIFY(p.passes >= 1);
         QVERIFY(p.round_card_seen);
         qInfo("[play] discards %d pongs %d chooser %d passes %d wins %d hold %d", p.discards,
               p.pongs, p.chooser_picks, p.passes, p.wins, int(p.hold_seen));
