@@ -12,6 +12,7 @@
 #include "scenes/table/table_intake.h"
 #include "scenes/table/table_scene.h"
 #include "stage/stage.h"
+#include "support/app_at_table.h"
 #include "support/devserver_process.h"
 #include "support/fake_ws.h"
 #include "ui/screens/scene_fade.h"
@@ -119,19 +120,11 @@ private Q_SLOTS:
             return server.ctl({{"cmd", "seat_view"}, {"room", room}, {"seat", me}});
         };
 
-        AppConfig::set_args_for_tests(QStringList{"--server=" + server.url, "--auto-login",
-                                                  "--account=e2e_table", "--password=secret123"});
-        App app;
-        SceneRegistry::register_all();
-        app.stage().resize(Stage::BASE_LANDSCAPE);
-        app.stage().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&app.stage()));
-        SceneFade::change(app.host(), QStringLiteral("scenes/boot/boot"));
-        QVERIFY2(
-            QTest::qWaitFor([&] { return app.host().current_path() == TableScene::PATH; }, 20000),
-            qPrintable(app.host().current_path()));
-        auto* table = qobject_cast<TableScene*>(app.host().current());
+        std::unique_ptr<App> app_holder;
+        auto* table = open_at_table(app_holder, server.url, QStringLiteral("e2e_table"),
+                                    QStringLiteral("secret123"));
         QVERIFY(table);
+        App& app = *app_holder;
         QCOMPARE(table->my_seat(), me);
         const TableState& st = table->state();
         // The table cannot play a tile yet: the server plays my seat.

@@ -21,6 +21,7 @@
 #include "stage/label.h"
 #include "stage/nodes.h"
 #include "stage/stage.h"
+#include "support/app_at_table.h"
 #include "support/devserver_process.h"
 #include "ui/overlay/confirm_card.h"
 #include "ui/overlay/toast.h"
@@ -105,17 +106,7 @@ class TablePlayE2eTest : public QObject {
         const QJsonObject seated =
             _server->ctl({{"cmd", "seat"}, {"account", account}, {"seats", 2}, {"rounds", rounds}});
         if (!seated.value("ok").toBool()) return false;
-        AppConfig::set_args_for_tests(QStringList{"--server=" + _server->url, "--auto-login",
-                                                  "--account=" + account, "--password=secret123"});
-        _app = std::make_unique<App>();
-        SceneRegistry::register_all();
-        _app->stage().resize(Stage::BASE_LANDSCAPE);
-        _app->stage().show();
-        if (!QTest::qWaitForWindowExposed(&_app->stage())) return false;
-        SceneFade::change(_app->host(), QStringLiteral("scenes/boot/boot"));
-        if (!QTest::qWaitFor([&] { return _app->host().current_path() == TableScene::PATH; }, 20000))
-            return false;
-        _table = qobject_cast<TableScene*>(_app->host().current());
+        _table = open_at_table(_app, _server->url, account, QStringLiteral("secret123"));
         return _table && _table->my_seat() == seated.value("seat").toInt();
     }
 

@@ -9,6 +9,7 @@
 #include "stage/panel_container.h"
 #include "stage/stage.h"
 #include "support/services_rig.h"
+#include "support/table_events.h"
 #include "ui/theme/palette.h"
 
 #include <QDir>
@@ -17,6 +18,8 @@
 #include <memory>
 
 using MatchSeat = SettlePanel::MatchSeat;
+using table_events::hand_of;
+using table_events::meld_of;
 
 namespace {
 
@@ -33,19 +36,6 @@ mahjong::SeatSettle seat_settle(int seat, qint64 delta, qint64 kong, qint64 tota
     s.set_balance_after_micro(balance);
     s.set_escaped(escaped);
     return s;
-}
-
-mahjong::SeatHand hand_of(int seat, const QList<int>& tiles) {
-    mahjong::SeatHand h;
-    h.set_seat(seat);
-    for (int t : tiles) h.add_tiles(t);
-    return h;
-}
-
-mahjong::Meld meld_of(const QList<int>& tiles) {
-    mahjong::Meld m;
-    for (int t : tiles) m.add_tiles(t);
-    return m;
 }
 
 const QHash<int, QString> NICKS{{0, QStringLiteral("东风吹战鼓擂")},

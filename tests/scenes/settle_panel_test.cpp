@@ -11,6 +11,7 @@
 #include "stage/stage.h"
 #include "stage/theme_keys.h"
 #include "support/services_rig.h"
+#include "support/table_events.h"
 #include "ui/theme/palette.h"
 
 #include <QGraphicsRectItem>
@@ -22,6 +23,8 @@
 #include <memory>
 
 using MatchSeat = SettlePanel::MatchSeat;
+using table_events::hand_of;
+using table_events::meld_of;
 
 namespace {
 
@@ -43,19 +46,6 @@ mahjong::RoundSettlement settlement_of(const QList<qint64>& deltas) {
     r.set_multiplier(2);
     for (int i = 0; i < deltas.size(); ++i) *r.add_seats() = seat_settle(i, deltas[i]);
     return r;
-}
-
-mahjong::SeatHand hand_of(int seat, const QList<int>& tiles) {
-    mahjong::SeatHand h;
-    h.set_seat(seat);
-    for (int t : tiles) h.add_tiles(t);
-    return h;
-}
-
-mahjong::Meld meld_of(const QList<int>& tiles) {
-    mahjong::Meld m;
-    for (int t : tiles) m.add_tiles(t);
-    return m;
 }
 
 const QHash<int, QString> NICKS{{0, QStringLiteral("东风")},

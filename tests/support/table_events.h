@@ -123,6 +123,20 @@ inline TableEvent player_state(qint64 seq, int seat, bool online, bool auto_play
     return ev;
 }
 
+// The records a round's end carries: a hand laid open, a meld.
+inline mahjong::SeatHand hand_of(int seat, const QList<int>& tiles) {
+    mahjong::SeatHand h;
+    h.set_seat(seat);
+    for (int t : tiles) h.add_tiles(t);
+    return h;
+}
+
+inline mahjong::Meld meld_of(const QList<int>& tiles) {
+    mahjong::Meld m;
+    for (int t : tiles) m.add_tiles(t);
+    return m;
+}
+
 inline QString join(const QList<int>& tiles) {
     QStringList parts;
     for (int t : tiles) parts << QString::number(t);

@@ -1,0 +1,33 @@
+#pragma once
+// The real program in this process, signed in by its automation flags against a dev server,
+// shown in a window of the design size until the hall has handed it over to the table.
+#include "app/app.h"
+#include "core/app_config.h"
+#include "scenes/scene_registry.h"
+#include "scenes/table/table_scene.h"
+#include "stage/stage.h"
+#include "ui/screens/scene_fade.h"
+#include "ui/screens/screen_host.h"
+
+#include <QStringList>
+#include <QTest>
+
+#include <memory>
+
+// The table screen, or null when the program did not reach it within 20 s.
+inline TableScene* open_at_table(std::unique_ptr<App>& app, const QString& server_url,
+                                 const QString& account, const QString& password,
+                                 const QStringList& more_args = {}) {
+    AppConfig::set_args_for_tests(QStringList{"--server=" + server_url, "--auto-login",
+                                              "--account=" + account, "--password=" + password} +
+                                  more_args);
+    app = std::make_unique<App>();
+    SceneRegistry::register_all();
+    app->stage().resize(Stage::BASE_LANDSCAPE);
+    app->stage().show();
+    if (!QTest::qWaitForWindowExposed(&app->stage())) return nullptr;
+    SceneFade::change(app->host(), QStringLiteral("scenes/boot/boot"));
+    if (!QTest::qWaitFor([&] { return app->host().current_path() == TableScene::PATH; }, 20000))
+        return nullptr;
+    return qobject_cast<TableScene*>(app->host().current());
+}
