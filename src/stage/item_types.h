@@ -41,6 +41,8 @@ enum : int {
     CLAIM_BADGE = FIRST_FREE + 90,
     ACTION_BAR,
     BADGE_LAYER,
+    // The first-time table guide.
+    TABLE_GUIDE = FIRST_FREE + 110,
 };
 
 }  // namespace ItemType

@@ -52,6 +52,10 @@ public:
     static constexpr MotionSpec CHOOSER_GROW{0.14, QEasingCurve::OutBack};    // the chooser opening
     static constexpr MotionSpec CHOOSER_FADE{0.1, QEasingCurve::Linear};      // ...and fading in
 
+    // The first-time table guide.
+    static constexpr MotionSpec GUIDE_IN{0.2, QEasingCurve::Linear};    // fading in over the table
+    static constexpr MotionSpec GUIDE_OUT{0.15, QEasingCurve::Linear};  // fading out once done
+
     // 1 is normal, 2 twice as slow, 0 turns motion off: tweens jump to their end.
     static void set_scale(double scale);
     [[nodiscard]] static double scale();
