@@ -13,6 +13,7 @@
 #include "scenes/table/layout/table_layout.h"
 #include "scenes/table/table_board.h"
 #include "scenes/table/table_scene.h"
+#include "scenes/table/views/action_bar.h"
 #include "scenes/table/views/claim_badge.h"
 #include "scenes/table/views/settle_panel.h"
 #include "stage/button.h"
@@ -38,6 +39,9 @@ using Events = QList<TableEvent>;
 // The focus windows of a desktop, in board coordinates.
 const QList<QRectF> DESKTOP_FOCUS{QRectF(20, 562.2, 1240, 137.8), QRectF(922, 491, 310, 80),
                                   QRectF(892, 444, 340, 146)};
+
+const QList<QRectF> PHONE_FOCUS{QRectF(20, 546.6, 1240, 153.4), QRectF(922, 476, 310, 80),
+                                QRectF(892, 432, 340, 146)};
 
 // I have just drawn 16 and may discard.
 Events opening() {
@@ -286,6 +290,22 @@ private Q_SLOTS:
         QVERIFY(!second);
     }
 
+    // The windows of each layout, from its hand tile, its lift and the discard buttons' edge.
+    void windows_of_the_layout_data() {
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<QList<QRectF>>("focus");
+        QTest::newRow("desktop") << false << DESKTOP_FOCUS;
+        QTest::newRow("phone") << true << PHONE_FOCUS;
+    }
+    void windows_of_the_layout() {
+        QFETCH(bool, phone);
+        QFETCH(QList<QRectF>, focus);
+        const QList<TableGuide::Step> steps = TableGuide::steps(phone);
+        QCOMPARE(steps.size(), focus.size());
+        for (int i = 0; i < steps.size(); ++i)
+            QVERIFY2(near(steps[i].focus, focus[i]), qPrintable(text_of(steps[i].focus)));
+    }
+
     // On the table's own board, wherever the window's shape puts it.
     void focus_over_the_table_data() {
         QTest::addColumn<QSize>("window");
@@ -420,8 +440,9 @@ private Q_SLOTS:
         Motion::set_scale(0);
     }
 
-    // Over a live table in play, neither a hand tile nor a button of the table takes a click;
-    // once the guide has gone, the same click selects.
+    // Over a live table in play, neither a hand tile, a claim badge nor a button of the table
+    // takes a click, while the table goes on underneath; once the guide has gone, the same
+    // clicks do what they do.
     void no_tap_reaches_the_table() {
         SceneRig rig;
         for (const QString& path : {TableScene::HALL_PATH, SessionCache::DEFAULT_BACK_SCENE})
@@ -436,10 +457,14 @@ private Q_SLOTS:
         QVERIFY(table);
         QVERIFY(
             rig.pump_paced([&] { return table->intake()->phase() == TableIntake::Phase::IDLE; }));
-        NtfTableEvent ntf;
-        for (const TableEvent& ev : opening()) *ntf.add_events() = ev;
-        rig.server->push_to_user(rig.session().user_id, Cmd::TABLE_EVENT_NTF, ntf);
-        QVERIFY(rig.pump_paced([&] { return table->state().max_seq >= 6; }));
+        const auto feed = [&](const Events& events) {
+            NtfTableEvent ntf;
+            for (const TableEvent& ev : events) *ntf.add_events() = ev;
+            rig.server->push_to_user(rig.session().user_id, Cmd::TABLE_EVENT_NTF, ntf);
+            const qint64 last = events.last().seq();
+            return rig.pump_paced([&] { return table->state().max_seq >= last; });
+        };
+        QVERIFY(feed(opening()));
         rig.settle(3);
 
         QPointer<TableGuide> guide = guide_over(table);
@@ -450,13 +475,34 @@ private Q_SLOTS:
         click(rig, table->board()->exit_button());
         QVERIFY(!rig.ui().confirm_open());
         click(rig, table->board()->auto_button());
-        QCOMPARE(rig.frames_in("TableActionReq") + rig.frames_in("AutoPlayReq"), 0);
-
         guide->skip();
         rig.settle(3);
         QVERIFY(!guide);
         click(rig, tile);
         QCOMPARE(table->board()->selected_tile(), tile->code());
+
+        // The other seat discards and I may pong: the badges come up under another guide.
+        TableEvent offer = turn(8, 0);
+        auto* pong = offer.mutable_turn()->add_allowed();
+        pong->set_action(ACTION_PONG);
+        pong->add_tiles(22);
+        offer.mutable_turn()->add_allowed()->set_action(ACTION_PASS);
+        QVERIFY(feed({turn(6, 1), discard(7, 1, 22), offer}));
+        guide = guide_over(table);
+        rig.settle(20);
+        ClaimBadge* badge = table->action_bar()->badge(QStringLiteral("pong"));
+        QVERIFY(badge && badge->isVisible());
+        const QPointF badge_at = badge->mapToScene(QPointF(badge->side() / 2, badge->side() / 2));
+        click(rig, badge_at);
+        rig.settle(10);
+        QCOMPARE(rig.frames_in("TableActionReq") + rig.frames_in("AutoPlayReq"), 0);
+
+        guide->skip();
+        rig.settle(3);
+        QVERIFY(!guide);
+        click(rig, badge_at);
+        QVERIFY(rig.pump_paced([&] { return rig.frames_in("TableActionReq") == 1; }));
+        QCOMPARE(rig.frames_in("AutoPlayReq"), 0);
     }
 
     // Each step over a table with a hand, on a desktop and on a phone.
