@@ -3,11 +3,13 @@
 // seats with mine first, the table's events are pushed as the server's notices, and the
 // server's answers to the table's requests are held back or chosen by a Desk.
 #include "core/session.h"
+#include "core/user_files.h"
 #include "devserver/dev_server.h"
 #include "net/cmd.h"
 #include "scene_rig.h"
 #include "scenes/common/tile_view.h"
 #include "scenes/table/table_board.h"
+#include "scenes/table/table_guide.h"
 #include "scenes/table/table_scene.h"
 #include "stage/button.h"
 #include "stage/label.h"
@@ -142,6 +144,8 @@ public:
                                     QStringLiteral("scenes/lobby/room_list")})
             ScreenRegistry::add(path, [] { return new Screen; });
         if (!rig->sign_in(account)) return false;
+        // The first-time guide would take every tap; its own tests bring it back.
+        UserFiles::set_setting(TableGuide::DONE_KEY, true);
         if (before_show) before_show();
         push_room(room_of(seats, rig->session().user_id, state));
         if (!wait([&] { return rig->session().in_room(); })) return false;

@@ -6,6 +6,7 @@
 
 #include "core/event_bus.h"
 #include "core/ret_text.h"
+#include "core/user_files.h"
 #include "live_table.h"
 #include "scenes/table/views/action_bar.h"
 #include "scenes/table/views/settle_panel.h"
@@ -601,6 +602,26 @@ private Q_SLOTS:
         QVERIFY(table->settle_panel()->showing_round());
         QCOMPARE(rig().frames_in("TableActionReq") + rig().frames_in("TableSyncReq"), 0);
         delete table;
+    }
+
+    // The first-time guide comes with the first render of a round in play, once a screen, over
+    // the board and under the settlement card.
+    void guide_comes_once_with_the_first_round() {
+        QVERIFY(_t.open("flow_guide", 2, RS_PLAYING,
+                        [] { UserFiles::set_setting(TableGuide::DONE_KEY, false); }));
+        _table = _t.table;
+        rig().settle(3);
+        QVERIFY(!_table->guide());
+        QVERIFY(feed(opening()));
+        QPointer<TableGuide> guide = _table->guide();
+        QVERIFY(guide);
+        QVERIFY(guide->zValue() <= _table->settle_panel()->zValue());
+        QCOMPARE(_table->childItems().indexOf(guide) + 1, _table->childItems().indexOf(_table->settle_panel()));
+        guide->skip();
+        rig().run(0.5);
+        QVERIFY(!guide);
+        QVERIFY(feed({discard(7, 0, 16), turn(8, 1)}));
+        QVERIFY(!_table->guide());
     }
 
     // After the match result the exit leaves at once: no question, no request.

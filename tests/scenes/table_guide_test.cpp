@@ -448,6 +448,8 @@ private Q_SLOTS:
         for (const QString& path : {TableScene::HALL_PATH, SessionCache::DEFAULT_BACK_SCENE})
             ScreenRegistry::add(path, [] { return new Screen; });
         QVERIFY(rig.sign_in("guide_player"));
+        // The table's own guide stays away; this test puts its guides up by hand.
+        UserFiles::set_setting(TableGuide::DONE_KEY, true);
         NtfRoomUpdate room;
         *room.mutable_room() = room_of(2, rig.session().user_id);
         rig.server->push_to_user(rig.session().user_id, Cmd::ROOM_UPDATE_NTF, room);

@@ -1,5 +1,6 @@
 #include "scenes/table/table_scene.h"
 
+#include "core/app_config.h"
 #include "core/clock.h"
 #include "core/event_bus.h"
 #include "core/session.h"
@@ -8,6 +9,7 @@
 #include "scenes/table/layout/table_layout.h"
 #include "scenes/table/table_board.h"
 #include "scenes/table/table_flow.h"
+#include "scenes/table/table_guide.h"
 #include "scenes/table/views/action_bar.h"
 #include "scenes/table/views/center_info.h"
 #include "scenes/table/views/river_view.h"
@@ -334,7 +336,24 @@ void TableScene::render_table() {
         _action_bar->set_actions(offer, my_turn, my_turn ? 0 : _state.last_discard);
     }
     _hud->refresh();
+    if (!_replay) maybe_guide();
     _flow->after_render();
+}
+
+TableGuide* TableScene::guide() const {
+    return _guide;
+}
+
+void TableScene::maybe_guide() {
+    if (_guide_tried) return;
+    // The settings are read at every render until the guide has come.
+    if (!TableGuide::should_show(false, _state.round, _state.ended, TableGuide::done(),
+                                 AppConfig::user_args()))
+        return;
+    _guide_tried = true;
+    _guide = new TableGuide(this);
+    _guide->stackBefore(_settle_panel);
+    _guide->setup(_board);
 }
 
 void TableScene::clear_offer() {

@@ -19,6 +19,7 @@ class Label;
 class SettlePanel;
 class TableBoard;
 class TableFlow;
+class TableGuide;
 class TableHud;
 class TableSkin;
 
@@ -56,6 +57,8 @@ public:
     [[nodiscard]] TableFlow* flow() const { return _flow; }
     [[nodiscard]] ActionBar* action_bar() const { return _action_bar; }
     [[nodiscard]] TableHud* hud() const { return _hud; }
+    // The first-time guide while it is up.
+    [[nodiscard]] TableGuide* guide() const;
     [[nodiscard]] SettlePanel* settle_panel() const { return _settle_panel; }
     [[nodiscard]] Control* dismiss_popup() const { return _dismiss_popup; }
     [[nodiscard]] Control* wait_root() const { return _wait_root; }
@@ -88,6 +91,7 @@ private:
     QCoro::Task<> start_live();
     void on_room_gone();
     void on_frame();
+    void maybe_guide();
     [[nodiscard]] int seat_count() const;
 
     // Where the cues find the views as they stand before an event.
@@ -101,6 +105,8 @@ private:
     double _cue_speed = 1.0;
     int _turn_total_ms = 15000;
     bool _left = false;
+    bool _guide_tried = false;
+    QPointer<TableGuide> _guide;
     QMetaObject::Connection _frame_link;
 
     TableFlow* _flow = nullptr;
