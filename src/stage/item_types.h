@@ -43,6 +43,9 @@ enum : int {
     BADGE_LAYER,
     // The first-time table guide.
     TABLE_GUIDE = FIRST_FREE + 110,
+    // The table's waiting-tile panel.
+    TING_PANEL = FIRST_FREE + 100,
+    TING_HEAD,
 };
 
 }  // namespace ItemType
