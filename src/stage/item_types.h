@@ -46,6 +46,11 @@ enum : int {
     // The table's waiting-tile panel.
     TING_PANEL = FIRST_FREE + 100,
     TING_HEAD,
+    // The waiting room's table, seats and marks.
+    TABLE_ART = FIRST_FREE + 120,
+    SEAT_SPOT,
+    DASHED_RING,
+    READY_TICK,
 };
 
 }  // namespace ItemType

@@ -51,6 +51,10 @@ public:
     static constexpr MotionSpec BADGE_BREATH{0.75, QEasingCurve::InOutSine};  // half a breath of the halo
     static constexpr MotionSpec CHOOSER_GROW{0.14, QEasingCurve::OutBack};    // the chooser opening
     static constexpr MotionSpec CHOOSER_FADE{0.1, QEasingCurve::Linear};      // ...and fading in
+    // The waiting room's seats.
+    static constexpr MotionSpec SEAT_POP{0.38, QEasingCurve::OutBack};      // a newcomer's seat growing in
+    static constexpr MotionSpec SEAT_POP_FADE{0.18, QEasingCurve::Linear};  // ...and fading in
+    static constexpr MotionSpec RING_PULSE{0.9, QEasingCurve::InOutSine};   // half a pulse of an empty seat
 
     // The first-time table guide.
     static constexpr MotionSpec GUIDE_IN{0.2, QEasingCurve::Linear};    // fading in over the table
