@@ -5,7 +5,9 @@
 #include "ui/theme/ui_style.h"
 
 #include <QFontMetricsF>
+#include <QGraphicsScene>
 #include <QGraphicsSceneResizeEvent>
+#include <QGraphicsView>
 #include <QPainter>
 #include <QParallelAnimationGroup>
 #include <QSequentialAnimationGroup>
@@ -13,12 +15,12 @@
 DashedRing::DashedRing(QGraphicsItem* parent) : Control(parent) {
     set_mouse_filter(MouseFilter::IGNORE);
     setAcceptedMouseButtons(Qt::NoButton);
-    setCacheMode(ItemCoordinateCache);
 }
 
 void DashedRing::set_plus(const QString& marker) {
     if (marker == _plus) return;
     _plus = marker;
+    _picture = QPixmap();
     update();
 }
 
@@ -39,9 +41,31 @@ void DashedRing::start_pulse() {
 void DashedRing::resizeEvent(QGraphicsSceneResizeEvent* event) {
     Control::resizeEvent(event);
     set_pivot(QPointF(event->newSize().width() / 2, event->newSize().height() / 2));
+    _picture = QPixmap();
+}
+
+// Made at the pixels the ring covers at rest; the pulse only draws it scaled.
+const QPixmap& DashedRing::picture() {
+    qreal k = 1;
+    if (scene() && !scene()->views().isEmpty()) {
+        const QGraphicsView* view = scene()->views().first();
+        k = view->transform().m11() * view->devicePixelRatioF();
+    }
+    if (!_picture.isNull() && qFuzzyCompare(_picture.devicePixelRatio(), k)) return _picture;
+    _picture = QPixmap((size() * k).toSize());
+    _picture.setDevicePixelRatio(k);
+    _picture.fill(Qt::transparent);
+    QPainter p(&_picture);
+    draw(&p);
+    return _picture;
 }
 
 void DashedRing::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
+    p->setRenderHint(QPainter::SmoothPixmapTransform);
+    p->drawPixmap(QRectF(QPointF(), size()), picture(), QRectF(picture().rect()));
+}
+
+void DashedRing::draw(QPainter* p) const {
     p->setRenderHint(QPainter::Antialiasing);
     p->setRenderHint(QPainter::TextAntialiasing);
     const qreal s = std::min(size().width(), size().height());

@@ -2,10 +2,11 @@
 
 #include "stage/control.h"
 
+#include <QPixmap>
 #include <QString>
 
 // The place of an empty seat: a dark disc in a dashed ring with a marker in the middle.
-// Its picture is kept at item size, so the pulse that scales and fades it only blits it.
+// Its picture is kept at the device pixels it covers, so the pulse only draws it scaled.
 class DashedRing : public Control {
     Q_OBJECT
 public:
@@ -31,5 +32,9 @@ protected:
     void resizeEvent(QGraphicsSceneResizeEvent* event) override;
 
 private:
+    const QPixmap& picture();
+    void draw(QPainter* p) const;
+
     QString _plus = QStringLiteral("+");
+    QPixmap _picture;
 };
