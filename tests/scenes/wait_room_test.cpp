@@ -68,18 +68,20 @@ RoomInfo room_of(quint64 me, const QStringList& seats, const char* id = "330001"
     return room;
 }
 
-// The server's side of one kind of request: each is recorded and answered with `ret`.
+// The server's side of one kind of request: each is recorded and answered with `ret`, or left
+// unanswered while `ret` is negative.
 template <class Req, class Resp>
 struct Desk {
     DevServer* server;
     int req_id;
     QList<Req> got;
-    RetCode ret = SUCCESS;
+    int ret = SUCCESS;
     Desk(DevServer* s, int id) : server(s), req_id(id) {
         server->handle(id, [this](DevServer::Conn& c, const google::protobuf::Message& m) {
             got << static_cast<const Req&>(m);
+            if (ret < 0) return;
             Resp r;
-            r.set_ret(ret);
+            r.set_ret(RetCode(ret));
             server->respond(c, req_id, r);
         });
     }
@@ -312,6 +314,7 @@ private Q_SLOTS:
                                   << QStringList{"ui-click"} << "" << true;
         QTest::newRow("refused") << QStringList{"me", "a"} << int(ILLEGAL_OPERATE) << true << QStringList{"ui-click"}
                                  << RetText::of(ILLEGAL_OPERATE) << false;
+        QTest::newRow("no reply") << QStringList{"me", "a"} << -1 << true << QStringList{"ui-click"} << "" << false;
     }
     void ready_replies() {
         QFETCH(QStringList, seats);
@@ -322,7 +325,7 @@ private Q_SLOTS:
         QFETCH(bool, deposit);
         QVERIFY(open("wait_ready"));
         ReadyDesk desk(rig().server.get(), Cmd::READY_REQ);
-        desk.ret = RetCode(ret);
+        desk.ret = ret;
         const RoomInfo room = room_of(me(), seats);
         render(room);
         QCOMPARE(_wait->ready_button()->text(), Seat{seats[0]}.ready() ? QStringLiteral("取消准备")
@@ -331,9 +334,12 @@ private Q_SLOTS:
         click(_wait->ready_button());
         QVERIFY(wait([&] { return desk.got.size() == 1; }));
         rig().settle(10);
+        // Past the request's time-out.
+        if (ret < 0) rig().run(9);
         QCOMPARE(desk.got[0].ready(), wanted);
         QCOMPARE(_sound->played, played);
         if (!toast.isEmpty()) QVERIFY(rig().has_toast(toast, QStringLiteral("warn")));
+        if (toast.isEmpty()) QCOMPARE(rig().toasts(), QStringList{});
         QCOMPARE(rig().ui().confirm_open(), deposit);
         if (deposit) QVERIFY(rig().ui().confirm_card()->body()->text().contains(QStringLiteral("准备")));
     }
@@ -342,12 +348,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("ret");
         QTest::newRow("left") << int(SUCCESS);
         QTest::newRow("refused") << int(ILLEGAL_OPERATE);
+        QTest::newRow("no reply") << -1;
     }
     void leave_replies() {
         QFETCH(int, ret);
         QVERIFY(open("wait_leave"));
         LeaveDesk desk(rig().server.get(), Cmd::LEAVE_ROOM_REQ);
-        desk.ret = RetCode(ret);
+        desk.ret = ret;
         NtfRoomUpdate ntf;
         *ntf.mutable_room() = room_of(me(), {"me", "a"});
         rig().server->push_to_user(me(), Cmd::ROOM_UPDATE_NTF, ntf);
@@ -357,9 +364,11 @@ private Q_SLOTS:
         click(_wait->leave_button());
         QVERIFY(wait([&] { return desk.got.size() == 1; }));
         rig().settle(10);
+        if (ret < 0) rig().run(9);
         QCOMPARE(left.size(), ret == SUCCESS ? 1 : 0);
         QCOMPARE(rig().session().in_room(), ret != SUCCESS);
-        if (ret != SUCCESS) QVERIFY(rig().has_toast(RetText::of(ret), QStringLiteral("warn")));
+        if (ret != SUCCESS)
+            QVERIFY(rig().has_toast(RetText::of(ret < 0 ? SYSTEM_ERROR : ret), QStringLiteral("warn")));
     }
 
     void clipboard_texts() {
@@ -535,7 +544,8 @@ private Q_SLOTS:
         QCOMPARE(_wait->seat_spots().at(0)->badge_texts().contains(QStringLiteral("房主")), !tier);
     }
 
-    // With motion on: an empty seat pulses without end, a newcomer's seat pops in about its disc.
+    // With motion on: an empty seat pulses without end, a newcomer's seat pops in about its disc
+    // and nobody else's does.
     void seat_motion() {
         QVERIFY(open("wait_motion"));
         Motion::set_scale(1);
@@ -557,6 +567,12 @@ private Q_SLOTS:
         QCOMPARE(spot->scale(), 1.0);
         QCOMPARE(spot->opacity(), 1.0);
         QCOMPARE(spot->mapToScene(SeatSpot::PIVOT), disc);
+        // The same occupants again: the seats are built afresh but nobody pops.
+        _wait->render(room_of(me(), {"me+", "a", "", ""}));
+        for (SeatSpot* s : _wait->seat_spots()) {
+            QCOMPARE(s->scale(), 1.0);
+            QCOMPARE(s->opacity(), 1.0);
+        }
     }
 
     // A room that waits for its players to get ready draws nothing more, readout timer and
