@@ -16,6 +16,8 @@
 #include "scenes/table/views/seat_view.h"
 #include "scenes/table/views/settle_panel.h"
 #include "scenes/table/views/table_hud.h"
+#include "scenes/table/views/ting_panel.h"
+#include "scenes/table/waiting/wait_room.h"
 #include "scenes/table/views/table_skin.h"
 #include "stage/box_container.h"
 #include "stage/button.h"
@@ -90,12 +92,16 @@ void TableScene::build() {
     _hud = new TableHud(_board);
     _action_bar = new ActionBar(_board);
     _hud->setup(this);
+    // Over the HUD and the badges.
+    _ting = new TingPanel(_board);
+    _ting->set_space([this](bool with_hand) { return _board->obstacles(with_hand); },
+                     [this] { return _hud->reserved_rects(); });
 
     _win_banner = named(new Label(QString(), this), QStringLiteral("WinBanner"));
     UIStyle::font(_win_banner, Palette::FONT_TITLE, 40);
     UIStyle::font_color(_win_banner, Palette::GOLD);
 
-    _wait_root = layer(QStringLiteral("WaitRoot"), this);
+    _wait_root = new WaitRoom(this);
     _wait_root->hide();
 
     _dismiss_popup = layer(QStringLiteral("DismissPopup"), this);
@@ -180,6 +186,9 @@ void TableScene::wire_live() {
     connect(_hud, &TableHud::discard_pressed, flow, &TableFlow::discard_selected);
     connect(_hud, &TableHud::cancel_pressed, flow, &TableFlow::cancel_selection);
     connect(flow, &TableFlow::selection_changed, _hud, &TableHud::refresh);
+    connect(flow, &TableFlow::selection_changed, this, &TableScene::refresh_ting);
+    connect(_wait_root, &WaitRoom::left, flow, &TableFlow::back_to_hall);
+    connect(_wait_root, &WaitRoom::dismiss_requested, flow, &TableFlow::wait_dismiss);
     connect(flow, &TableFlow::match_settled, _hud, &TableHud::match_done);
 }
 
@@ -300,7 +309,9 @@ void TableScene::render_room() {
     const QString id = QString::fromStdString(room->room_id());
     if (_replay) {
         _board->set_room_tag(QStringLiteral("回放 · 房号 %1").arg(id));
-    } else if (!waiting) {
+    } else if (waiting) {
+        _wait_root->render(*room);
+    } else {
         _board->set_room_tag(QStringLiteral("房号 %1 · 第 %2/%3 局")
                                  .arg(id)
                                  .arg(std::max(room->current_round(), 1))
@@ -336,8 +347,19 @@ void TableScene::render_table() {
         _action_bar->set_actions(offer, my_turn, my_turn ? 0 : _state.last_discard);
     }
     _hud->refresh();
+    if (_state.round > 0) {
+        // The hand's views have taken their places by the end of the frame.
+        QPointer<TableScene> self(this);
+        Clock::instance().defer([self] {
+            if (self && self->active()) self->refresh_ting();
+        });
+    }
     if (!_replay) maybe_guide();
     _flow->after_render();
+}
+
+void TableScene::refresh_ting() {
+    _ting->refresh(_state, my_seat(), _board->selected_tile(), _board->hand());
 }
 
 TableGuide* TableScene::guide() const {

@@ -21,6 +21,8 @@ class TableBoard;
 class TableFlow;
 class TableGuide;
 class TableHud;
+class TingPanel;
+class WaitRoom;
 class TableSkin;
 
 // The table screen: the board of one room, fed by the table's events. It alone applies
@@ -61,7 +63,8 @@ public:
     [[nodiscard]] TableGuide* guide() const;
     [[nodiscard]] SettlePanel* settle_panel() const { return _settle_panel; }
     [[nodiscard]] Control* dismiss_popup() const { return _dismiss_popup; }
-    [[nodiscard]] Control* wait_root() const { return _wait_root; }
+    [[nodiscard]] WaitRoom* wait_root() const { return _wait_root; }
+    [[nodiscard]] TingPanel* ting_panel() const { return _ting; }
     [[nodiscard]] bool waiting_room_shown() const;
     // Shown, or held by a replay, and not left: what a reply or timer may still touch.
     [[nodiscard]] bool active() const;
@@ -92,6 +95,7 @@ private:
     void on_room_gone();
     void on_frame();
     void maybe_guide();
+    void refresh_ting();
     [[nodiscard]] int seat_count() const;
 
     // Where the cues find the views as they stand before an event.
@@ -114,7 +118,8 @@ private:
     TableSkin* _skin = nullptr;
     TableHud* _hud = nullptr;
     ActionBar* _action_bar = nullptr;
-    Control* _wait_root = nullptr;
+    WaitRoom* _wait_root = nullptr;
+    TingPanel* _ting = nullptr;
     Control* _dismiss_popup = nullptr;
     SettlePanel* _settle_panel = nullptr;
     Control* _anim_layer = nullptr;
