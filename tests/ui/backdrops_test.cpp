@@ -65,9 +65,11 @@ public:
         resize(1280, 720);
     }
     QRegion painted;
+    int paints = 0;
 
 protected:
     void paintEvent(QPaintEvent* event) override {
+        ++paints;
         painted += event->region();
         QGraphicsView::paintEvent(event);
     }
@@ -90,6 +92,7 @@ private Q_SLOTS:
     void unknown_kind_draws_the_dot();
     void backdrop_controls_ignore_the_mouse();
     void drift_repaints_only_the_shapes();
+    void drift_steps_are_drawn_together();
 };
 
 void BackdropsTest::felt_is_deterministic_and_darkens_its_rim() {
@@ -274,6 +277,31 @@ void BackdropsTest::drift_repaints_only_the_shapes() {
     QImage whole(1280, 720, QImage::Format_RGB32);
     render(whole, {});
     QCOMPARE(shown, whole);
+}
+
+void BackdropsTest::drift_steps_are_drawn_together() {
+    // At 60 frames a second the shapes' steps fall due on many frames; the window is
+    // repainted at most at each look, however many shapes stepped since the last.
+    QGraphicsScene scene;
+    auto* holder = new QGraphicsWidget;
+    scene.addItem(holder);
+    holder->resize(1280, 720);
+    auto* b = new HallBackdrop(holder);
+    PaintSpy view(&scene);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_VERIFY(view.paints > 0);
+    QTest::qWait(20);
+    view.paints = 0;
+    const int frames = 120;
+    for (int i = 0; i < frames; ++i) {
+        b->advance(1.0 / 60);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    const int looks = int(frames / 60.0 / HallBackdrop::STEP_INTERVAL);
+    QVERIFY2(view.paints > 0, "the shapes did not move in two seconds");
+    QVERIFY2(view.paints <= looks, qPrintable(QString::number(view.paints)));
 }
 
 QTEST_MAIN(BackdropsTest)

@@ -135,6 +135,9 @@ QRectF HallBackdrop::shape_rect(int i) const {
 
 void HallBackdrop::advance(double dt) {
     _t += dt;
+    _since_look += dt;
+    if (_since_look < STEP_INTERVAL) return;
+    _since_look = 0;
     QGraphicsScene* on = scene();
     const bool shown = on && !size().isEmpty() && isVisible() && effectiveOpacity() > 0;
     for (int i = 0; i < _shapes.size(); ++i) {
@@ -144,12 +147,13 @@ void HallBackdrop::advance(double dt) {
         const qreal moved = QLineF(was.centre, now.centre).length() +
                             std::abs(now.turn - was.turn) * SHAPE_REACH * _shapes[i].size;
         if (shown && moved < REDRAW_STEP) continue;
-        // Marked on the scene, not the item: an item keeps one rectangle round all that was
-        // marked on it, which for shapes spread over the sky is nearly the whole of it.
-        if (shown) on->update(mapRectToScene(shape_rect(i)));
+        const QRectF was_rect = shape_rect(i);
         _drawn[i] = now;
         if (i < _turned.size()) _turned[i] = QPixmap();
-        if (shown) on->update(mapRectToScene(shape_rect(i)));
+        // Marked on the scene, not the item: an item keeps one rectangle round all that was
+        // marked on it, which for shapes spread over the sky is nearly the whole of it. The old
+        // and new places overlap, so one rectangle round both is hardly bigger than the two.
+        if (shown) on->update(mapRectToScene(was_rect | shape_rect(i)));
     }
 }
 

@@ -42,6 +42,10 @@ public:
     // How far a shape's outline must move before it is drawn at its new place: the drift is
     // a few pixels a second, so most frames move nothing visibly and repaint nothing.
     static constexpr qreal REDRAW_STEP = 1.0;
+    // How often the shapes' poses are looked at. Steps that fall due between two looks wait for
+    // the next one and are drawn together: one repaint instead of one per shape, and a step
+    // comes at most this late, which at the drift's pace does not show.
+    static constexpr double STEP_INTERVAL = 1.0 / 15;
 
     // Moves the clock on; each frame does this with its frame time. Only the old and new
     // places of the shapes that moved by REDRAW_STEP are marked for repainting.
@@ -85,4 +89,5 @@ private:
     QList<QPixmap> _turned;
     qreal _turned_scale = 0;
     double _t = 0;
+    double _since_look = 0;
 };
