@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QRegularExpression>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <ctime>
@@ -59,6 +60,10 @@ private:
 int main(int argc, char** argv) {
     Themes::preload();
     QApplication qapp(argc, argv);
+    // Qt's raster engine hands a fill of more than about a hundred spans (glyphs and blits under a
+    // clip of several rectangles, as a drift step paints) to the global pool and waits for it.
+    // Waking a worker per core for each such fill costs more than the fills; one worker will do.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     QApplication::setApplicationName(QStringLiteral("tessivane"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tessivane"));
     QApplication::setApplicationVersion(QStringLiteral("0.1.0"));
