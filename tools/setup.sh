@@ -11,7 +11,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-websockets-dev
   qt6-multimedia-dev qt6-qpa-plugins libqt6svg6 libqt6test6
   protobuf-compiler libprotobuf-dev
-  qcoro-qt6-dev qtkeychain-qt6-dev libsodium-dev libqrencode-dev libfreetype-dev
+  qcoro-qt6-dev qtkeychain-qt6-dev libsodium-dev libqrencode-dev libfreetype-dev libfontconfig-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-noto-cjk
 )

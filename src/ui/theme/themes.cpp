@@ -6,6 +6,9 @@
 
 #include <QGuiApplication>
 
+#include <fontconfig/fontconfig.h>
+
+#include <future>
 #include <thread>
 
 namespace Themes {
@@ -22,6 +25,17 @@ std::shared_ptr<const Theme> hall() {
     return theme;
 }
 
+namespace {
+
+// The system's font configuration, read on a worker: Qt reads it when the first font is
+// registered, and it is several milliseconds of parsing files.
+std::future<void>& font_config() {
+    static std::future<void> reading;
+    return reading;
+}
+
+}  // namespace
+
 void preload() {
     // Each theme is a function-local static: a first call here and one on the program's thread
     // make one theme, the later caller waiting for it.
@@ -29,9 +43,12 @@ void preload() {
         (void)dark();
         (void)hall();
     });
+    if (!font_config().valid()) font_config() = std::async(std::launch::async, [] { FcInit(); });
 }
 
 void install() {
+    // Two threads reading the configuration at once would each read all of it.
+    if (font_config().valid()) font_config().wait();
     BundledFonts::install();
     Theme::set_global(dark());
     QGuiApplication::setFont(UIStyle::font_of(Palette::FONT_BODY).at(18));
