@@ -93,6 +93,7 @@ private Q_SLOTS:
     void backdrop_controls_ignore_the_mouse();
     void drift_repaints_only_the_shapes();
     void drift_steps_are_drawn_together();
+    void pictures_made_ahead_match_those_made_at_paint();
 };
 
 void BackdropsTest::felt_is_deterministic_and_darkens_its_rim() {
@@ -302,6 +303,27 @@ void BackdropsTest::drift_steps_are_drawn_together() {
     const int looks = int(frames / 60.0 / HallBackdrop::STEP_INTERVAL);
     QVERIFY2(view.paints > 0, "the shapes did not move in two seconds");
     QVERIFY2(view.paints <= looks, qPrintable(QString::number(view.paints)));
+}
+
+void BackdropsTest::pictures_made_ahead_match_those_made_at_paint() {
+    // Sized while a view shows it, the backdrop makes its pictures on workers; sized before
+    // any view, it makes them as it paints. The window shows the same either way.
+    const auto shown = [](bool ahead) {
+        QGraphicsScene scene;
+        auto* holder = new QGraphicsWidget;
+        scene.addItem(holder);
+        std::unique_ptr<PaintSpy> view;
+        if (ahead) view = std::make_unique<PaintSpy>(&scene);
+        holder->resize(1280, 720);
+        new HallBackdrop(holder);
+        if (!ahead) view = std::make_unique<PaintSpy>(&scene);
+        view->show();
+        if (!QTest::qWaitForWindowExposed(view.get())) return QImage();
+        return view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage made_ahead = shown(true);
+    QVERIFY(!made_ahead.isNull());
+    QCOMPARE(made_ahead, shown(false));
 }
 
 QTEST_MAIN(BackdropsTest)

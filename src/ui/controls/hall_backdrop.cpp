@@ -5,6 +5,7 @@
 #include "ui/theme/hall_palette.h"
 
 #include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -12,9 +13,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <numbers>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -42,6 +47,26 @@ QRgb to_rgb(const Rgb& c) {
     return qRgb(channel(c.r), channel(c.g), channel(c.b));
 }
 
+// The quad's corner colours blended bilinearly; smooth enough to draw from a quarter size.
+QImage sky_image(const QSizeF& s) {
+    const int w = std::max(2, int(std::ceil(s.width() / 4))), h = std::max(2, int(std::ceil(s.height() / 4)));
+    const Rgb top = rgb(HallPalette::SKY_TOP), bottom = rgb(HallPalette::SKY_BOTTOM);
+    const Rgb tl = top;
+    const Rgb tr = blend(top, bottom, 0.25);
+    const Rgb br = bottom;
+    const Rgb bl = blend(bottom, top, 0.20);
+    QImage sky(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        const double v = double(y) / (h - 1);
+        const Rgb left = blend(tl, bl, v), right = blend(tr, br, v);
+        auto* px = reinterpret_cast<QRgb*>(sky.scanLine(y));
+        for (int x = 0; x < w; ++x) px[x] = to_rgb(blend(left, right, double(x) / (w - 1)));
+    }
+    return sky;
+}
+
+void unite_outlines_ahead();
+
 // How far a shape reaches from its centre, in units of its size, at any rotation (the
 // stems' corners reach furthest, about 0.66).
 constexpr qreal SHAPE_REACH = 0.8;
@@ -66,12 +91,12 @@ QPainterPath polygon(std::initializer_list<QPointF> points, qreal r) {
 }  // namespace
 
 HallBackdrop::HallBackdrop(QGraphicsItem* parent) : Control(parent), _shapes(make_shapes()) {
+    unite_outlines_ahead();
     settle_poses();
     setObjectName(QStringLiteral("HallBackdrop"));
     // The exposed rectangle tells paint which shapes to draw again.
     setFlag(ItemUsesExtendedStyleOption);
     set_mouse_filter(MouseFilter::IGNORE);
-    set_fill_parent(true);
     const int n = GRADIENT_SIZE;
     _glow = QImage(n, n, QImage::Format_ARGB32_Premultiplied);
     _glow.fill(Qt::transparent);
@@ -90,6 +115,8 @@ HallBackdrop::HallBackdrop(QGraphicsItem* parent) : Control(parent), _shapes(mak
             px[x] = qRgba(qRed(px[x]), int(std::lround(qGreen(px[x]) * 0.85)), int(std::lround(qBlue(px[x]) * 0.95)),
                           qAlpha(px[x]));
     }
+    // Once the glows are made: filling the parent sizes the backdrop, which starts its pictures.
+    set_fill_parent(true);
     if (FrameClock* clock = FrameClock::instance()) connect(clock, &FrameClock::frame, this, &HallBackdrop::advance);
 }
 
@@ -160,28 +187,13 @@ void HallBackdrop::advance(double dt) {
 void HallBackdrop::resizeEvent(QGraphicsSceneResizeEvent* event) {
     Control::resizeEvent(event);
     settle_poses();
-    make_sky();
+    _sky = QImage();
     _background.clear();
+    make_ahead();
     update();
 }
 
-void HallBackdrop::make_sky() {
-    // The quad's corner colours blended bilinearly; smooth enough to draw from a quarter size.
-    const QSizeF s = size();
-    const int w = std::max(2, int(std::ceil(s.width() / 4))), h = std::max(2, int(std::ceil(s.height() / 4)));
-    const Rgb top = rgb(HallPalette::SKY_TOP), bottom = rgb(HallPalette::SKY_BOTTOM);
-    const Rgb tl = top;
-    const Rgb tr = blend(top, bottom, 0.25);
-    const Rgb br = bottom;
-    const Rgb bl = blend(bottom, top, 0.20);
-    _sky = QImage(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y) {
-        const double v = double(y) / (h - 1);
-        const Rgb left = blend(tl, bl, v), right = blend(tr, br, v);
-        auto* px = reinterpret_cast<QRgb*>(_sky.scanLine(y));
-        for (int x = 0; x < w; ++x) px[x] = to_rgb(blend(left, right, double(x) / (w - 1)));
-    }
-}
+void HallBackdrop::make_sky() { _sky = sky_image(size()); }
 
 namespace {
 
@@ -192,7 +204,11 @@ constexpr qreal REF_SIZE = 256;
 // One shape of size REF_SIZE; united once per kind and kept, since uniting outlines is
 // the costly part and the sky draws 18 shapes every frame.
 QPainterPath ref_shape(const QString& kind) {
-    static std::map<QString, QPainterPath> made;
+    // Sprites are also made ahead on workers, which may still run as the program ends: the
+    // outlines are never freed.
+    static auto* lock = new std::mutex;
+    const std::lock_guard hold(*lock);
+    static auto& made = *new std::map<QString, QPainterPath>;
     const QString key = HallBackdrop::SHAPES.contains(kind) ? kind : QStringLiteral("dot");
     if (auto it = made.find(key); it != made.end()) return it->second;
     // The parts are united into one outline, so overlaps neither cancel out nor add
@@ -234,6 +250,14 @@ QPainterPath ref_shape(const QString& kind) {
     return path;
 }
 
+// The outlines, united once per process on a worker as soon as a backdrop is made, well
+// before its first sprites.
+void unite_outlines_ahead() {
+    static std::jthread uniting([] {
+        for (const QString& kind : HallBackdrop::SHAPES) (void)ref_shape(kind);
+    });
+}
+
 }  // namespace
 
 void HallBackdrop::draw_shape(QPainter* painter, const QString& kind, qreal r, const QColor& color) {
@@ -243,53 +267,163 @@ void HallBackdrop::draw_shape(QPainter* painter, const QString& kind, qreal r, c
     painter->restore();
 }
 
-QPixmap HallBackdrop::draw_background(const QSize& px) const {
-    const QRectF r = rect();
+namespace {
+
+QImage background_image(const QImage& sky, const QImage& glow, const QImage& glow_tinted, const QRectF& r,
+                        const QSize& px) {
     QImage img(px, QImage::Format_RGB32);
     QPainter painter(&img);
     painter.scale(px.width() / r.width(), px.height() / r.height());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.drawImage(r, _sky);
+    painter.drawImage(r, sky);
 
     const qreal big = std::max(r.width(), r.height());
-    auto glow_at = [&](const QImage& glow, qreal side, QPointF centre) {
-        painter.drawImage(QRectF(centre - QPointF(side / 2, side / 2), QSizeF(side, side)), glow);
+    auto glow_at = [&](const QImage& picture, qreal side, QPointF centre) {
+        painter.drawImage(QRectF(centre - QPointF(side / 2, side / 2), QSizeF(side, side)), picture);
     };
-    glow_at(_glow, 0.9 * big, {0.15 * r.width(), 0.08 * r.height()});
+    glow_at(glow, 0.9 * big, {0.15 * r.width(), 0.08 * r.height()});
     painter.setOpacity(0.8);
-    glow_at(_glow_tinted, 0.56 * big, {0.92 * r.width(), 0.90 * r.height()});
+    glow_at(glow_tinted, 0.56 * big, {0.92 * r.width(), 0.90 * r.height()});
     painter.end();
-    return QPixmap::fromImage(img);
+    return img;
+}
+
+QImage sprite_image(const HallBackdrop::Shape& s, qreal scale) {
+    const int side = int(std::ceil(2 * (SHAPE_REACH * s.size + SPRITE_PAD) * scale));
+    QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(side / 2.0, side / 2.0);
+    p.scale(scale, scale);
+    HallBackdrop::draw_shape(&p, s.kind, s.size, Qt::white);
+    p.end();
+    return img;
+}
+
+// The shape lies inside the circle its sprite is drawn round, so turning it keeps it in a
+// picture of the same size.
+QImage turned_image(const QImage& sprite, qreal degrees) {
+    QImage img(sprite.size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.translate(img.width() / 2.0, img.height() / 2.0);
+    p.rotate(degrees);
+    p.drawImage(QPointF(-sprite.width() / 2.0, -sprite.height() / 2.0), sprite);
+    p.end();
+    return img;
+}
+
+qreal degrees_of(qreal turn) {
+    return turn * 180 / std::numbers::pi;
+}
+
+bool same_scale(qreal a, qreal b) {
+    return std::abs(a - b) < 1e-9;
+}
+
+}  // namespace
+
+// Pictures for the device size the backdrop will most likely be shown at, made on a worker
+// while the rest of the screen is built; a paint at that size takes them instead of making
+// them. Only copies go to the worker, so it never touches the item.
+struct HallBackdrop::Ahead {
+    QSize px;
+    qreal scale = 0;
+    QList<qreal> turns;
+    QImage sky;
+    QImage background;
+    QList<QImage> sprites;
+    QList<QImage> turned;
+    std::promise<void> made_background;
+    std::promise<void> made_sprites;
+    std::shared_future<void> background_ready = made_background.get_future().share();
+    std::shared_future<void> sprites_ready = made_sprites.get_future().share();
+
+    void wait() const {
+        background_ready.wait();
+        sprites_ready.wait();
+    }
+};
+
+HallBackdrop::~HallBackdrop() {
+    // No worker outlives the item it works for.
+    if (_ahead) _ahead->wait();
+}
+
+void HallBackdrop::make_ahead() {
+    if (_ahead) _ahead->wait();
+    _ahead.reset();
+    QGraphicsScene* on = scene();
+    if (!on || on->views().isEmpty() || size().isEmpty()) return;
+    const QGraphicsView* view = on->views().first();
+    const qreal dpr = view->devicePixelRatioF();
+    const QTransform device = deviceTransform(view->viewportTransform()) * QTransform::fromScale(dpr, dpr);
+    if (DevicePixels::quarter_turns(device) != 0) return;
+    auto ahead = std::make_shared<Ahead>();
+    const QRectF r = rect();
+    const QRectF d = device.mapRect(r);
+    ahead->px = QSize(std::max(1, int(std::lround(d.width()))), std::max(1, int(std::lround(d.height()))));
+    ahead->scale = std::sqrt(std::abs(device.determinant()));
+    for (const Pose& p : _drawn) ahead->turns << p.turn;
+    // Two workers: the sky and the shapes take about as long as each other.
+    std::thread([ahead, r, glow = _glow, glow_tinted = _glow_tinted] {
+        ahead->sky = sky_image(r.size());
+        ahead->background = background_image(ahead->sky, glow, glow_tinted, r, ahead->px);
+        ahead->made_background.set_value();
+    }).detach();
+    std::thread([ahead, shapes = _shapes] {
+        for (qsizetype i = 0; i < shapes.size(); ++i) {
+            ahead->sprites << sprite_image(shapes[i], ahead->scale);
+            ahead->turned << turned_image(ahead->sprites.last(), degrees_of(ahead->turns[i]));
+        }
+        ahead->made_sprites.set_value();
+    }).detach();
+    _ahead = std::move(ahead);
+}
+
+void HallBackdrop::take_ahead(const QSize& px, qreal scale) {
+    const std::shared_ptr<Ahead> ahead = std::exchange(_ahead, nullptr);
+    if (!ahead) return;
+    ahead->background_ready.wait();
+    if (_sky.isNull()) _sky = ahead->sky;
+    if (ahead->px == px) _background.get(px, [&] { return QPixmap::fromImage(ahead->background); });
+    ahead->sprites_ready.wait();
+    if (!same_scale(ahead->scale, scale)) return;
+    _sprites.get(scale, [&] {
+        QList<QPixmap> sprites;
+        for (const QImage& img : ahead->sprites) sprites << QPixmap::fromImage(img);
+        return sprites;
+    });
+    _turned = QList<QPixmap>(_shapes.size());
+    _turned_scale = scale;
+    for (qsizetype i = 0; i < _shapes.size(); ++i)
+        if (_drawn[i].turn == ahead->turns[i]) _turned[i] = QPixmap::fromImage(ahead->turned[i]);
+}
+
+QPixmap HallBackdrop::draw_background(const QSize& px) const {
+    return QPixmap::fromImage(background_image(_sky, _glow, _glow_tinted, rect(), px));
 }
 
 QList<QPixmap> HallBackdrop::make_sprites(qreal scale) const {
     QList<QPixmap> sprites;
-    for (const Shape& s : _shapes) {
-        const int side = int(std::ceil(2 * (SHAPE_REACH * s.size + SPRITE_PAD) * scale));
-        QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::transparent);
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.translate(side / 2.0, side / 2.0);
-        p.scale(scale, scale);
-        draw_shape(&p, s.kind, s.size, Qt::white);
-        p.end();
-        sprites << QPixmap::fromImage(img);
-    }
+    for (const Shape& s : _shapes) sprites << QPixmap::fromImage(sprite_image(s, scale));
     return sprites;
 }
 
 void HallBackdrop::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) {
     const QRectF r = rect();
     if (r.isEmpty()) return;
-    if (_sky.isNull()) make_sky();
     const QSize px = DevicePixels::pixel_size(painter, r);
+    const qreal scale = std::sqrt(std::abs(painter->deviceTransform().determinant()));
+    take_ahead(px, scale);
+    if (_sky.isNull()) make_sky();
     const QRectF exposed = option ? option->exposedRect : r;
     DevicePixels::draw(painter, r, _background.get(px, [&] { return draw_background(px); }),
                        exposed);
 
-    const qreal scale = std::sqrt(std::abs(painter->deviceTransform().determinant()));
     if (scale <= 0) return;
     const QList<QPixmap>& sprites = _sprites.get(scale, [&] { return make_sprites(scale); });
     const qreal base_opacity = painter->opacity();
@@ -305,22 +439,10 @@ void HallBackdrop::paint(QPainter* painter, const QStyleOptionGraphicsItem* opti
         if (!exposed.intersects(shape_rect(i))) continue;
         const Shape& s = _shapes[i];
         const QPixmap& sprite = sprites[i];
-        const qreal degrees = _drawn[i].turn * 180 / std::numbers::pi;
+        const qreal degrees = degrees_of(_drawn[i].turn);
         painter->setOpacity(base_opacity * s.opacity);
         if (blit) {
-            if (_turned[i].isNull()) {
-                // The shape lies inside the circle its sprite is drawn round, so turning it
-                // keeps it in a picture of the same size.
-                QImage img(sprite.size(), QImage::Format_ARGB32_Premultiplied);
-                img.fill(Qt::transparent);
-                QPainter p(&img);
-                p.setRenderHint(QPainter::SmoothPixmapTransform);
-                p.translate(img.width() / 2.0, img.height() / 2.0);
-                p.rotate(degrees);
-                p.drawPixmap(QPointF(-sprite.width() / 2.0, -sprite.height() / 2.0), sprite);
-                p.end();
-                _turned[i] = QPixmap::fromImage(img);
-            }
+            if (_turned[i].isNull()) _turned[i] = QPixmap::fromImage(turned_image(sprite.toImage(), degrees));
             const QPointF c = painter->deviceTransform().map(_drawn[i].centre);
             const QPoint at(int(std::lround(c.x() - _turned[i].width() / 2.0)),
                             int(std::lround(c.y() - _turned[i].height() / 2.0)));

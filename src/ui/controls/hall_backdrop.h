@@ -9,6 +9,8 @@
 #include <QPixmap>
 #include <QStringList>
 
+#include <memory>
+
 class QPainter;
 
 // The animated sky behind the light hall-look screens: a four-colour sky, two soft
@@ -34,6 +36,7 @@ public:
     };
 
     explicit HallBackdrop(QGraphicsItem* parent = nullptr);
+    ~HallBackdrop() override;
 
     // The 18 shapes of the fixed seed: the same places on every run.
     [[nodiscard]] static QList<Shape> make_shapes();
@@ -75,6 +78,11 @@ private:
     };
     [[nodiscard]] Pose pose_now(const Shape& s) const;
     void settle_poses();
+    struct Ahead;
+    // Starts making the pictures of the present size on a worker.
+    void make_ahead();
+    // Takes what the worker made, where it fits the device the backdrop is painted on.
+    void take_ahead(const QSize& px, qreal scale);
 
     QList<Shape> _shapes;
     // Where each shape was last drawn; the picture changes only when a pose moves on.
@@ -88,6 +96,7 @@ private:
     // that a repaint blits it instead of turning it again.
     QList<QPixmap> _turned;
     qreal _turned_scale = 0;
+    std::shared_ptr<Ahead> _ahead;
     double _t = 0;
     double _since_look = 0;
 };
