@@ -357,7 +357,7 @@ void HallBackdrop::make_ahead() {
     if (_ahead) _ahead->wait();
     _ahead.reset();
     QGraphicsScene* on = scene();
-    if (!on || on->views().isEmpty() || size().isEmpty()) return;
+    if (!on || on->views().isEmpty() || size().isEmpty() || !isVisible()) return;
     const QGraphicsView* view = on->views().first();
     const qreal dpr = view->devicePixelRatioF();
     const QTransform device = deviceTransform(view->viewportTransform()) * QTransform::fromScale(dpr, dpr);
