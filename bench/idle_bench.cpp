@@ -81,7 +81,7 @@ struct Figures {
     double cpu_percent = -1;
     double repaints_per_s = 0;
     double full_per_s = 0;
-    double mean_share = 0;  // of the window's area, per repaint
+    double mean_share = 0;  // of the window's area, per repaint (the area of its rectangles)
 };
 
 // The CPU share of one core while the client idles for the span; negative when it died.
@@ -100,6 +100,7 @@ double idle_cpu(Child& client) {
 void count_repaints(Child& client, Figures& f) {
     static const QRegularExpression flush(
         QStringLiteral("Flushing top level QRegion\\((?:size=\\d+, bounds=\\()?(\\d+),(\\d+) (\\d+)x(\\d+)"));
+    static const QRegularExpression rect(QStringLiteral("\\((\\d+),(\\d+) (\\d+)x(\\d+)\\)"));
     client.pump(int(SETTLE_S * 1000));
     const qsizetype first = client.lines.size();
     QElapsedTimer t;
@@ -109,10 +110,20 @@ void count_repaints(Child& client, Figures& f) {
     int repaints = 0, full = 0;
     double share = 0;
     for (qsizetype i = first; i < client.lines.size(); ++i) {
-        const auto m = flush.match(client.lines[i]);
+        const QString& line = client.lines[i];
+        const auto m = flush.match(line);
         if (!m.hasMatch()) continue;
         ++repaints;
-        const double area = m.captured(3).toDouble() * m.captured(4).toDouble();
+        // A region of several rectangles lists them after its bounds; it repaints only those.
+        double area = 0;
+        if (const qsizetype list = line.indexOf(QLatin1String(" - [")); list >= 0) {
+            for (auto it = rect.globalMatch(line, list); it.hasNext();) {
+                const auto r = it.next();
+                area += r.captured(3).toDouble() * r.captured(4).toDouble();
+            }
+        } else {
+            area = m.captured(3).toDouble() * m.captured(4).toDouble();
+        }
         const double window = double(WINDOW.width()) * WINDOW.height();
         share += area / window;
         if (area >= window) ++full;
