@@ -96,6 +96,8 @@ void TableScene::build() {
     _ting = new TingPanel(_board);
     _ting->set_space([this](bool with_hand) { return _board->obstacles(with_hand); },
                      [this] { return _hud->reserved_rects(); });
+    connect(_ting, &QGraphicsWidget::geometryChanged, _hud, &TableHud::replace_hint);
+    connect(_ting, &QGraphicsObject::visibleChanged, _hud, &TableHud::replace_hint);
 
     _win_banner = named(new Label(QString(), this), QStringLiteral("WinBanner"));
     UIStyle::font(_win_banner, Palette::FONT_TITLE, 40);

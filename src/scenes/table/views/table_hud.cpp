@@ -10,6 +10,7 @@
 #include "scenes/table/views/action_bar.h"
 #include "scenes/table/views/center_info.h"
 #include "scenes/table/views/river_view.h"
+#include "scenes/table/views/ting_panel.h"
 #include "stage/button.h"
 #include "stage/label.h"
 #include "stage/nodes.h"
@@ -265,6 +266,9 @@ void TableHud::place_hint(const QString& text) {
     const bool ph = phone();
     QList<QRectF> obstacles = _table->board()->obstacles(true);
     obstacles << reserved_rects();
+    // Nor under the waiting-tile chip or list.
+    if (TingPanel* ting = _table->ting_panel(); ting && ting->isVisible())
+        obstacles << ting->geometry().adjusted(-6, -6, 6, 6);
     _hint->set_text(text);
     for (int size : {20, 17, 14}) {
         UIStyle::font(_hint, Palette::FONT_BOLD, ph ? size + 6 : size);
@@ -278,6 +282,11 @@ void TableHud::place_hint(const QString& text) {
         }
     }
     _hint->hide();
+}
+
+void TableHud::replace_hint() {
+    _hint_key.clear();
+    tick();
 }
 
 QList<QRectF> TableHud::reserved_rects() const {

@@ -47,6 +47,8 @@ public:
                                        QList<QRectF> obstacles, bool phone);
     void refresh();
     void tick();
+    // Places the hint again (the waiting-tile panel moved or changed its form).
+    void replace_hint();
     // The button pair and the badge row, each grown by 6 px, where present.
     [[nodiscard]] QList<QRectF> reserved_rects() const;
     void match_done();
