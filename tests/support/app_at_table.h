@@ -1,6 +1,7 @@
 #pragma once
 // The real program in this process, signed in by its automation flags against a dev server,
-// shown in a window of the design size until the hall has handed it over to the table.
+// shown in a window of the design size until it reaches a screen: the hall, or the table the
+// hall hands over to.
 #include "app/app.h"
 #include "core/app_config.h"
 #include "scenes/scene_registry.h"
@@ -14,10 +15,10 @@
 
 #include <memory>
 
-// The table screen, or null when the program did not reach it within 20 s.
-inline TableScene* open_at_table(std::unique_ptr<App>& app, const QString& server_url,
-                                 const QString& account, const QString& password,
-                                 const QStringList& more_args = {}) {
+// True once the program shows the screen at `path`, within 20 s.
+inline bool open_at(std::unique_ptr<App>& app, const QString& server_url, const QString& account,
+                    const QString& password, const QString& path,
+                    const QStringList& more_args = {}) {
     AppConfig::set_args_for_tests(QStringList{"--server=" + server_url, "--auto-login",
                                               "--account=" + account, "--password=" + password} +
                                   more_args);
@@ -25,9 +26,15 @@ inline TableScene* open_at_table(std::unique_ptr<App>& app, const QString& serve
     SceneRegistry::register_all();
     app->stage().resize(Stage::BASE_LANDSCAPE);
     app->stage().show();
-    if (!QTest::qWaitForWindowExposed(&app->stage())) return nullptr;
+    if (!QTest::qWaitForWindowExposed(&app->stage())) return false;
     SceneFade::change(app->host(), QStringLiteral("scenes/boot/boot"));
-    if (!QTest::qWaitFor([&] { return app->host().current_path() == TableScene::PATH; }, 20000))
-        return nullptr;
+    return QTest::qWaitFor([&] { return app->host().current_path() == path; }, 20000);
+}
+
+// The table screen, or null when the program did not reach it within 20 s.
+inline TableScene* open_at_table(std::unique_ptr<App>& app, const QString& server_url,
+                                 const QString& account, const QString& password,
+                                 const QStringList& more_args = {}) {
+    if (!open_at(app, server_url, account, password, TableScene::PATH, more_args)) return nullptr;
     return qobject_cast<TableScene*>(app->host().current());
 }
