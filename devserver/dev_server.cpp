@@ -350,8 +350,11 @@ QJsonObject DevServer::control(const QJsonObject& cmd) {
     else if (name == "add_account") {
         const std::string account = cmd.value("account").toString().toStdString();
         if (_accounts->by_account(account)) return fail(QStringLiteral("account taken"));
-        _accounts->add(account, cmd.value("password").toString().toStdString(),
-                       cmd.value("nickname").toString().toStdString());
+        Accounts::User& u = _accounts->add(account, cmd.value("password").toString().toStdString(),
+                                           cmd.value("nickname").toString().toStdString());
+        // {"vip_days": N}: a member for N days from now.
+        if (const int days = cmd.value("vip_days").toInt(); days > 0)
+            u.vip_until_ms = now_ms() + qint64(days) * 86'400'000;
     } else if (name == "rotate_token") _accounts->set_rotate_on_resume(cmd.value("on").toBool(true));
     else if (name == "expire_tokens") _accounts->expire_tokens();
     else if (name == "connections") return QJsonObject{{"ok", true}, {"count", connection_count()}};
