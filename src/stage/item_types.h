@@ -51,6 +51,9 @@ enum : int {
     SEAT_SPOT,
     DASHED_RING,
     READY_TICK,
+    // The table's cues and claim effects.
+    FX_SPRITE = FIRST_FREE + 130,
+    PARTICLE_EMITTER,
 };
 
 }  // namespace ItemType

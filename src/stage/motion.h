@@ -60,6 +60,39 @@ public:
     static constexpr MotionSpec GUIDE_IN{0.2, QEasingCurve::Linear};    // fading in over the table
     static constexpr MotionSpec GUIDE_OUT{0.15, QEasingCurve::Linear};  // fading out once done
 
+    // The table's cues: flights into the river and melds, pops, the deal, the banner, the shake.
+    static constexpr MotionSpec CUE_FLIGHT_MINE{0.22, QEasingCurve::OutCubic};  // my discard flying in
+    static constexpr MotionSpec CUE_FLIGHT{0.2, QEasingCurve::OutCubic};        // another seat's discard
+    static constexpr MotionSpec CUE_LAND_POP{0.1, QEasingCurve::OutQuad};       // the river tile settling
+    static constexpr MotionSpec CUE_CLAIM_FLIGHT{0.25, QEasingCurve::InOutCubic};  // a claimed tile to its meld
+    static constexpr MotionSpec CUE_MELD_GROW{0.16, QEasingCurve::OutBack};     // a new meld popping past its size
+    static constexpr MotionSpec CUE_MELD_SETTLE{0.1, QEasingCurve::OutQuad};    // ...and back to it
+    static constexpr MotionSpec CUE_SHAKE_STEP{0.04, QEasingCurve::Linear};     // one leg of the board shake
+    static constexpr MotionSpec CUE_SHAKE_BACK{0.05, QEasingCurve::Linear};     // ...and home
+    static constexpr MotionSpec CUE_DEAL_STAGGER{0.04, QEasingCurve::Linear};   // between two dealt tiles
+    static constexpr MotionSpec CUE_DEAL_GROW{0.18, QEasingCurve::OutBack};     // a dealt tile growing in
+    static constexpr MotionSpec CUE_DEAL_FADE{0.12, QEasingCurve::Linear};      // ...and fading in
+    static constexpr MotionSpec CUE_BACK_FADE{0.14, QEasingCurve::Linear};      // a dealt back fading in
+    static constexpr MotionSpec CUE_BANNER_SHRINK{0.2, QEasingCurve::OutBack};  // the banner landing
+    static constexpr MotionSpec CUE_BANNER_HOLD{0.5, QEasingCurve::Linear};     // ...staying
+    static constexpr MotionSpec CUE_BANNER_FADE{0.25, QEasingCurve::Linear};    // ...and fading out
+
+    // The claim effects: the glyph landing, its rays and halo, the hold and the exit.
+    static constexpr MotionSpec FX_ENTER{0.18, QEasingCurve::OutBack};          // the glyph shrinking onto the seat
+    static constexpr MotionSpec FX_ENTER_FADE{0.07, QEasingCurve::Linear};      // ...and appearing
+    static constexpr MotionSpec FX_RAYS_GROW{0.32, QEasingCurve::OutQuad};      // the rays opening
+    static constexpr MotionSpec FX_RAYS_TURN_BIG{1.3, QEasingCurve::Linear};    // a win's rays turning
+    static constexpr MotionSpec FX_RAYS_FADE_BIG{1.3, QEasingCurve::InQuad};    // ...and fading
+    static constexpr MotionSpec FX_RAYS_TURN{0.75, QEasingCurve::Linear};       // a meld's rays turning
+    static constexpr MotionSpec FX_RAYS_FADE{0.75, QEasingCurve::InQuad};       // ...and fading
+    static constexpr MotionSpec FX_HALO_IN{0.08, QEasingCurve::Linear};         // the halo lighting up
+    static constexpr MotionSpec FX_HALO_GROW{0.25, QEasingCurve::OutQuad};      // ...growing
+    static constexpr MotionSpec FX_HALO_SETTLE{0.4, QEasingCurve::Linear};      // ...and dimming to rest
+    static constexpr MotionSpec FX_HOLD_BIG{1.2, QEasingCurve::Linear};         // a win's glyph staying
+    static constexpr MotionSpec FX_HOLD{0.6, QEasingCurve::Linear};             // a meld's glyph staying
+    static constexpr MotionSpec FX_EXIT{0.3, QEasingCurve::InQuad};             // the glyph rising away
+    static constexpr MotionSpec FX_EXIT_FADE{0.3, QEasingCurve::Linear};        // ...and fading
+
     // 1 is normal, 2 twice as slow, 0 turns motion off: tweens jump to their end.
     static void set_scale(double scale);
     [[nodiscard]] static double scale();
