@@ -6,6 +6,7 @@
 #include "core/session.h"
 #include "net/net.h"
 #include "scenes/common/tile_view.h"
+#include "scenes/table/cues/table_cues.h"
 #include "scenes/table/layout/table_layout.h"
 #include "scenes/table/table_board.h"
 #include "scenes/table/table_flow.h"
@@ -160,6 +161,7 @@ void TableScene::build() {
     connect(_intake, &TableIntake::render_table, this, &TableScene::render_table);
     connect(_intake, &TableIntake::win_hold, _flow, &TableFlow::start_win_hold);
     connect(_settle_panel, &SettlePanel::continue_pressed, _flow, &TableFlow::round_card_closed);
+    wire_cues();
     if (!_replay) wire_live();
     if (FrameClock* clock = FrameClock::instance())
         _frame_link = connect(clock, &FrameClock::frame, this, &TableScene::on_frame);
@@ -293,6 +295,7 @@ void TableScene::replay_rebuild(QList<TableEvent> events) {
     _intake->forget_hints();
     _flow->reset_rounds();
     _win_banner->hide();
+    _cues->finish();
     UIStyle::clear_children(_anim_layer);
     _board->forget_views();
     if (events.isEmpty())
@@ -457,4 +460,21 @@ std::optional<QPointF> TableScene::river_last_center(int seat) const {
     TileView* last = it->river->last_tile_view();
     if (!last) return std::nullopt;
     return last->sceneBoundingRect().center();
+}
+
+void TableScene::wire_cues() {
+    _cues = new TableCues(*this);
+    // An animated batch's cues come right after its render; a render without them (a sync page,
+    // a catch-up, a seek's feed) was drawn at once, and what still runs is ended with it.
+    connect(_intake, &TableIntake::render_table, this, [this] {
+        if (std::exchange(_cues_awaited, true)) _cues->finish();
+        QPointer<TableScene> self(this);
+        Clock::instance().defer([self] {
+            if (self && std::exchange(self->_cues_awaited, false)) self->_cues->finish();
+        });
+    });
+    connect(_intake, &TableIntake::play_cues, this, [this](const QList<TableCue>& cues) {
+        _cues_awaited = false;
+        _cues->play_all(cues);
+    });
 }

@@ -17,6 +17,7 @@ class ActionBar;
 class Control;
 class Label;
 class SettlePanel;
+class TableCues;
 class TableBoard;
 class TableFlow;
 class TableGuide;
@@ -65,6 +66,9 @@ public:
     [[nodiscard]] Control* dismiss_popup() const { return _dismiss_popup; }
     [[nodiscard]] WaitRoom* wait_root() const { return _wait_root; }
     [[nodiscard]] TingPanel* ting_panel() const { return _ting; }
+    [[nodiscard]] Control* anim_layer() const { return _anim_layer; }
+    [[nodiscard]] Label* win_banner() const { return _win_banner; }
+    [[nodiscard]] TableCues* cues() const { return _cues; }
     [[nodiscard]] bool waiting_room_shown() const;
     // Shown, or held by a replay, and not left: what a reply or timer may still touch.
     [[nodiscard]] bool active() const;
@@ -90,6 +94,7 @@ public:
 private:
     void build();
     void wire_live();
+    void wire_cues();
     void start_replay();
     QCoro::Task<> start_live();
     void on_room_gone();
@@ -124,4 +129,7 @@ private:
     SettlePanel* _settle_panel = nullptr;
     Control* _anim_layer = nullptr;
     Label* _win_banner = nullptr;
+    TableCues* _cues = nullptr;
+    // A batch was drawn and its cues have not come (yet): drawn at once, unless they follow.
+    bool _cues_awaited = false;
 };
