@@ -1,10 +1,12 @@
 // Frame time of a full table board: my hand of 14, three hidden hands of 13 (two of them turned),
 // four rivers of 20, eight melds, the four seat plates and the centre display on the felt,
 // repainted whole every frame at 1280x720 on the raster engine while 20 tiles animate (hand tiles
-// rising and settling, river tiles pulsing) and the seat on turn counts down.
+// rising and settling, river tiles pulsing) and the seat on turn counts down; then the same board
+// under a win cue of two winners (glyphs, rays, halos, sparkles, confetti and the board shake).
 #include "bench_frames.h"
 #include "bench_support.h"
 #include "scenes/common/tile_view.h"
+#include "scenes/table/cues/claim_fx.h"
 #include "scenes/table/views/action_bar.h"
 #include "scenes/table/views/center_info.h"
 #include "scenes/table/views/meld_view.h"
@@ -14,6 +16,7 @@
 #include "stage/frame_animation_driver.h"
 #include "stage/frame_clock.h"
 #include "stage/stage.h"
+#include "stage/tween.h"
 #include "ui/controls/felt_backdrop.h"
 #include "ui/theme/palette.h"
 #include "ui/theme/themes.h"
@@ -24,6 +27,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <vector>
 
@@ -34,6 +38,10 @@ namespace {
 constexpr int FRAMES = 600;
 constexpr int WARMUP = 20;
 constexpr double GOAL_MS = 4.0;
+constexpr double WIN_GOAL_MS = 8.0;
+constexpr double WIN_GOAL_CPU = 0.30;
+// A win's bursts last 1.68 s: a new pair every 102 frames keeps one in play all the time.
+constexpr int WIN_EVERY = 102;
 
 QList<int> discards(int n, int seed) {
     static constexpr int CODES[] = {11, 23, 35, 41, 45, 19, 27, 33, 46, 14, 28, 36, 42, 17};
@@ -225,6 +233,70 @@ Figures run_badges(FrameClock& clock) {
             *std::max_element(frame_ms.begin(), frame_ms.end())};
 }
 
+// The board under a win cue of two winners, as the table plays it: both bursts with sparkle and
+// confetti on the effect layer over the board, which shakes as each glyph lands. CPU share is
+// the process's CPU time over the frames' time at 60 fps; Qt's raster engine spreads large
+// transformed drawings over worker threads, so the frame thread's own share is given too.
+Figures run_win(FrameClock& clock, double& cpu_share, double& main_share) {
+    Stage stage;
+    stage.resize(Stage::BASE_LANDSCAPE);
+    auto* board = new Control(stage.root());
+    board->resize(QSizeF(Stage::BASE_LANDSCAPE));
+    Board tiles = build(board, false);
+    auto* layer = new Control(stage.root());
+    layer->resize(QSizeF(Stage::BASE_LANDSCAPE));
+    layer->set_mouse_filter(Control::MouseFilter::IGNORE);
+    layer->setFlag(QGraphicsItem::ItemHasNoContents);
+    const QPointF base = board->pos();
+    const auto shake = [board, base] {
+        const qreal px = 3;
+        QList<QAbstractAnimation*> legs;
+        for (const QPointF& d : {QPointF(px, -0.6 * px), QPointF(-px, 0.4 * px), QPointF(0.6 * px, 0.6 * px),
+                                 QPointF(-0.4 * px, -0.3 * px)})
+            legs << Tween::property_piece(board, "pos", base + d, Motion::CUE_SHAKE_STEP);
+        legs << Tween::property_piece(board, "pos", base, Motion::CUE_SHAKE_BACK);
+        Tween::sequence(board, legs);
+    };
+
+    QImage frame(Stage::BASE_LANDSCAPE, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> frame_ms;
+    QElapsedTimer timer;
+    std::clock_t cpu = 0;
+    double main_cpu = 0;
+    for (int f = 0; f < FRAMES; ++f) {
+        const std::clock_t cpu_start = std::clock();
+        timespec t0{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+        timer.start();
+        if (f % WIN_EVERY == 0) {
+            // The confetti of the pair before is over by now.
+            for (QGraphicsItem* c : layer->childItems())
+                if (auto* e = qgraphicsitem_cast<ParticleEmitter*>(c); e && !e->running()) delete e;
+            for (const QPointF& at : {QPointF(640, 205), QPointF(910, 330)}) ClaimFx::pop(layer, at, "hu", 1.0, shake);
+        }
+        clock.step(1.0 / 60);
+        {
+            QPainter p(&frame);
+            p.setRenderHints(stage.renderHints());
+            stage.stage_scene()->render(&p, QRectF(frame.rect()), stage.sceneRect());
+        }
+        frame_ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        timespec t1{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+        if (f >= WARMUP) {
+            cpu += std::clock() - cpu_start;
+            main_cpu += (t1.tv_sec - t0.tv_sec) + (t1.tv_nsec - t0.tv_nsec) / 1e9;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    (void)tiles;
+    cpu_share = (double(cpu) / CLOCKS_PER_SEC) / ((FRAMES - WARMUP) / 60.0);
+    main_share = main_cpu / ((FRAMES - WARMUP) / 60.0);
+    frame_ms.erase(frame_ms.begin(), frame_ms.begin() + WARMUP);
+    return {quantile(frame_ms, 0.5), quantile(frame_ms, 0.9),
+            *std::max_element(frame_ms.begin(), frame_ms.end())};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -250,5 +322,14 @@ int main(int argc, char** argv) {
     std::printf("a row of five claim badges popping in and breathing, rebuilt every 30 frames:\n"
                 "  median %6.2f ms, p90 %6.2f ms, max %6.2f ms\n",
                 badges.median, badges.p90, badges.max);
+    double cpu_share = 0, main_share = 0;
+    const Figures win = run_win(clock, cpu_share, main_share);
+    std::printf("a win cue of two winners over the full board (bursts, sparkles, confetti, shake), "
+                "repainted whole:\n"
+                "  median %6.2f ms (goal: under %.0f ms median), p90 %6.2f ms, max %6.2f ms\n"
+                "  CPU %5.1f %% of one core at 60 fps, all threads (goal: under %.0f %%); frame thread "
+                "%5.1f %%\n",
+                win.median, WIN_GOAL_MS, win.p90, win.max, cpu_share * 100, WIN_GOAL_CPU * 100,
+                main_share * 100);
     return 0;
 }
