@@ -413,8 +413,32 @@ private Q_SLOTS:
         QVERIFY(!confetti);
     }
 
-    // Flights of a claim and of two discards in mid-air, and the burst of a win with its
-    // confetti, over a full board.
+    // The confetti leaves within its first 0.144 s, lives 1.8 s, and then lies still with
+    // nothing left to draw; the same random source throws the same burst.
+    void confetti_burst() {
+        open();
+        const auto seeded = [] {
+            return [n = 0]() mutable { return double((n++ * 37) % 100) / 100.0; };
+        };
+        QList<QRectF> boxes;
+        for (int i = 0; i < 2; ++i) {
+            auto* e = ClaimFx::confetti(_table->anim_layer(), QPointF(640, 360), 1.0, seeded());
+            QVERIFY(e->alive() < 48);
+            run(0.15);
+            QCOMPARE(e->alive(), 48);
+            run(0.5);
+            boxes << e->boundingRect();
+            QVERIFY(e->boundingRect().top() < -100);  // thrown up
+            run(1.3);
+            QCOMPARE(e->alive(), 0);
+            QVERIFY(!e->running());
+            QVERIFY(e->boundingRect().isEmpty());
+        }
+        QCOMPARE(boxes[0], boxes[1]);
+    }
+
+    // Flights of a claim and of two discards in mid-air, the burst of a win with its confetti,
+    // and the wild tile's banner, over a full board.
     void pictures() {
         open({discard(8, 2, 17), discard(9, 3, 18), discard(10, 0, 45), discard(11, 1, 22)});
         _table->replay_feed({meld(12, 0, MELD_PONG, {22, 22, 22}, 22), discard(13, 0, 15), discard(14, 2, 26)});
@@ -425,6 +449,10 @@ private Q_SLOTS:
         _table->replay_feed({win(15, {0}, true)});
         run(0.35);
         shot("win-burst");
+        run(3.0);
+        _table->replay_feed({laizi(16, 24, 25)});
+        run(0.3);
+        shot("banner");
     }
 };
 
