@@ -25,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <ctime>
@@ -323,6 +324,9 @@ int main(int argc, char** argv) {
                 "  median %6.2f ms, p90 %6.2f ms, max %6.2f ms\n",
                 badges.median, badges.p90, badges.max);
     double cpu_share = 0, main_share = 0;
+    // As the client runs: one worker in Qt's global pool, which the raster engine hands large
+    // fills to.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     const Figures win = run_win(clock, cpu_share, main_share);
     std::printf("a win cue of two winners over the full board (bursts, sparkles, confetti, shake), "
                 "repainted whole:\n"

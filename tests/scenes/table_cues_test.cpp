@@ -447,7 +447,7 @@ private Q_SLOTS:
         shot("flights");
         run(2.0);
         _table->replay_feed({win(15, {0}, true)});
-        run(0.35);
+        run(0.7);  // the rays have opened and turn
         shot("win-burst");
         run(3.0);
         _table->replay_feed({laizi(16, 24, 25)});

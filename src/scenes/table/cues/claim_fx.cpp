@@ -29,9 +29,11 @@ constexpr int HALO_PX = 128;
 constexpr double SPARKLE_LINGER_SEC = 1.0;
 
 // One picture of an effect, centred on its parent's origin and turning and scaling about its
-// own centre. While it moves it is drawn from one picture made at its resting size, transformed
-// by the painter; once it holds still unturned (the character and the halo for most of their
-// time) a picture at its device size is made once and blitted, which costs a fraction.
+// own centre. While it grows or shrinks it is drawn from one picture made at its resting size,
+// transformed by the painter. Once its size holds, a picture at its device size is made and
+// blitted, which costs a fraction: once for the character and the halo, which then stand still,
+// and once per TURN_STEP for the turning rays (round, so a square holds them at any turn),
+// whose turn is drawn to the nearest step.
 class FxSprite : public Control {
 public:
     enum { Type = ItemType::FX_SPRITE };
@@ -54,7 +56,8 @@ public:
         if (zoom < 0.01) return;
         const bool still = zoom == _last_zoom;
         _last_zoom = zoom;
-        const std::optional<int> quarter = DevicePixels::quarter_turns(painter->deviceTransform());
+        const QTransform device = painter->deviceTransform();
+        const std::optional<int> quarter = DevicePixels::quarter_turns(device);
         if (still && quarter == 0) {
             const QSize px = DevicePixels::pixel_size(painter, rect());
             if (_still.pm.isNull() || _still.px != px) _still = {_make(px), px};
@@ -62,15 +65,52 @@ public:
             return;
         }
         // The view's own scale, without the motion's, is steady while the effect plays.
-        const qreal view = std::sqrt(std::abs(painter->deviceTransform().determinant())) / zoom;
+        const qreal view = std::sqrt(std::abs(device.determinant())) / zoom;
         const qreal steady = std::round(view * 20) / 20;
         const QSize px(std::max(1, int(std::lround(size().width() * steady))),
                        std::max(1, int(std::lround(size().height() * steady))));
         if (_rest.pm.isNull() || _rest.px != px) _rest = {_make(px), px};
+        if (still && !quarter && device.isAffine()) {
+            draw_turned(painter, device);
+            return;
+        }
         painter->drawPixmap(rect(), _rest.pm, QRectF(_rest.pm.rect()));
     }
 
+    static constexpr qreal TURN_STEP = 1.0;  // degrees
+
 private:
+    // The rest picture turned to the nearest step and scaled to the device, drawn untransformed
+    // with its centre on the sprite's.
+    void draw_turned(QPainter* painter, const QTransform& device) {
+        const qreal turn = std::round(std::atan2(device.m12(), device.m11()) * RAD_TO_DEG / TURN_STEP) * TURN_STEP;
+        const qreal scale = std::hypot(device.m11(), device.m12());
+        if (_turned.isNull() || _turned_at != turn || _turned_scale != scale) {
+            const QSizeF s = size() * scale;
+            // What turns is round (the rays): its square holds it at any turn.
+            const int side = int(std::ceil(std::max(s.width(), s.height()))) + 2;
+            QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            QPainter p(&img);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.translate(side / 2.0, side / 2.0);
+            p.rotate(turn);
+            p.drawPixmap(QRectF(-s.width() / 2, -s.height() / 2, s.width(), s.height()), _rest.pm,
+                         QRectF(_rest.pm.rect()));
+            p.end();
+            _turned = QPixmap::fromImage(std::move(img));
+            _turned_at = turn;
+            _turned_scale = scale;
+        }
+        const QPointF c = device.map(rect().center());
+        painter->save();
+        painter->resetTransform();
+        painter->drawPixmap(QPoint(int(std::lround(c.x() - _turned.width() / 2.0)),
+                                   int(std::lround(c.y() - _turned.height() / 2.0))),
+                            _turned);
+        painter->restore();
+    }
+
     struct Picture {
         QPixmap pm;
         QSize px;
@@ -78,6 +118,9 @@ private:
     Make _make;
     Picture _rest;
     Picture _still;
+    QPixmap _turned;
+    qreal _turned_at = 0;
+    qreal _turned_scale = 0;
     qreal _last_zoom = -1;
 };
 
