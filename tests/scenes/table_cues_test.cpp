@@ -265,6 +265,16 @@ private Q_SLOTS:
         QVERIFY2(_sound->played.contains(sound), qPrintable(_sound->played.join(' ')));
     }
 
+    // The round's result sounds only while the table is still there to hear it.
+    void result_after_leaving() {
+        open();
+        _table->replay_feed({round_end(8, {{0, 4}, {1, -4}})});
+        run(0.2);
+        _table->leave();
+        run(1.0);
+        QCOMPARE(_sound->played, QStringList{"chips-collide"});
+    }
+
     // The deal fans my fourteen tiles in one after another and is over 0.7 s after the cue.
     void deal_stagger() {
         open({round_end(8, {}, true)});

@@ -19,6 +19,7 @@
 #include <QSequentialAnimationGroup>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -149,7 +150,7 @@ void TableCues::discard_flight(const TableCue& cue) {
     // Where the target lies on the layer: its centre, its turn and its size.
     const QTransform t = target->sceneTransform() * _table.anim_layer()->sceneTransform().inverted();
     const QPointF dest = t.map(RIVER_TILE_CENTRE);
-    const qreal turn = std::atan2(t.m12(), t.m11()) * 180.0 / M_PI;
+    const qreal turn = std::atan2(t.m12(), t.m11()) * 180.0 / std::numbers::pi;
     const qreal size = std::abs(std::hypot(t.m11(), t.m12()));
     const QPointF start = tile->pos() + RIVER_TILE_CENTRE;
     const MotionSpec flight = cue.seat == _table.my_seat() ? Motion::CUE_FLIGHT_MINE : Motion::CUE_FLIGHT;
