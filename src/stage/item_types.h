@@ -54,6 +54,12 @@ enum : int {
     // The table's cues and claim effects.
     FX_SPRITE = FIRST_FREE + 130,
     PARTICLE_EMITTER,
+    // The table's emotes.
+    EMOTE_BUBBLE = FIRST_FREE + 140,
+    EMOTE_CELL,
+    EMOTE_LOCK,
+    EMOTE_PANEL,
+    EMOTE_CATCHER,
 };
 
 }  // namespace ItemType

@@ -93,6 +93,18 @@ public:
     static constexpr MotionSpec FX_EXIT{0.3, QEasingCurve::InQuad};             // the glyph rising away
     static constexpr MotionSpec FX_EXIT_FADE{0.3, QEasingCurve::Linear};        // ...and fading
 
+    // The table's emotes: the picker, the bubble, a thrown prop and its hit.
+    static constexpr MotionSpec EMOTE_PANEL_POP{0.15, QEasingCurve::OutBack};   // the picker growing in
+    static constexpr MotionSpec EMOTE_PANEL_FADE{0.15, QEasingCurve::Linear};   // ...and fading in
+    static constexpr MotionSpec EMOTE_BUBBLE_POP{0.15, QEasingCurve::OutBack};  // a bubble growing in
+    static constexpr MotionSpec EMOTE_BUBBLE_FADE{0.2, QEasingCurve::Linear};   // ...and fading out
+    static constexpr MotionSpec EMOTE_FLIGHT{0.6, QEasingCurve::Linear};        // a prop's arc, eased per axis
+    static constexpr MotionSpec EMOTE_BURST{0.25, QEasingCurve::Linear};        // a splatting prop growing and fading
+    static constexpr MotionSpec EMOTE_FLOAT{0.4, QEasingCurve::Linear};         // a gift growing and fading
+    static constexpr MotionSpec EMOTE_FLOAT_RISE{0.4, QEasingCurve::OutQuad};   // ...as it rises
+    static constexpr MotionSpec EMOTE_SHAKE_STEP{0.06, QEasingCurve::Linear};   // one leg of a hit seat's shake
+    static constexpr MotionSpec EMOTE_PROP_FADE{0.25, QEasingCurve::Linear};    // a heavy prop fading where it hit
+
     // 1 is normal, 2 twice as slow, 0 turns motion off: tweens jump to their end.
     static void set_scale(double scale);
     [[nodiscard]] static double scale();
