@@ -7,6 +7,7 @@
 #include "net/net.h"
 #include "scenes/common/tile_view.h"
 #include "scenes/table/cues/table_cues.h"
+#include "scenes/table/emotes/table_emotes.h"
 #include "scenes/table/layout/table_layout.h"
 #include "scenes/table/table_board.h"
 #include "scenes/table/table_flow.h"
@@ -194,6 +195,11 @@ void TableScene::wire_live() {
     connect(_wait_root, &WaitRoom::left, flow, &TableFlow::back_to_hall);
     connect(_wait_root, &WaitRoom::dismiss_requested, flow, &TableFlow::wait_dismiss);
     connect(flow, &TableFlow::match_settled, _hud, &TableHud::match_done);
+    auto* emotes = new TableEmotes(this);
+    emotes->setup(this);
+    connect(_settle_panel, &QGraphicsObject::visibleChanged, emotes, [this, emotes] {
+        if (_settle_panel->isVisible()) emotes->close_panel();
+    });
 }
 
 void TableScene::start_replay() {
@@ -390,7 +396,10 @@ void TableScene::clear_offer() {
 }
 
 bool TableScene::close_emote_panel() {
-    return false;
+    auto* emotes = findChild<TableEmotes*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!emotes || !emotes->panel()) return false;
+    emotes->close_panel();
+    return true;
 }
 
 bool TableScene::go_back() {
