@@ -88,6 +88,14 @@ class TableEmotesTest : public QObject {
         QDir().mkpath(SHOT_DIR);
         QVERIFY(rig().stage().grab().save(QStringLiteral(SHOT_DIR "/%1.png").arg(name)));
     }
+    // A part of the board three times as large, to look at small drawings.
+    void close_up(const QString& name, const QRectF& board_rect) {
+        QDir().mkpath(SHOT_DIR);
+        const QRect r = rig().stage().mapFromScene(_table->mapToScene(board_rect)).boundingRect();
+        const QPixmap part = rig().stage().grab().copy(r);
+        QVERIFY(part.scaled(part.size() * 3, Qt::KeepAspectRatio, Qt::FastTransformation)
+                    .save(QStringLiteral(SHOT_DIR "/%1.png").arg(name)));
+    }
 
 private Q_SLOTS:
     void cleanup() {
@@ -138,6 +146,16 @@ private Q_SLOTS:
         _table->settle_panel()->show();
         QVERIFY(!_emotes->panel());
         QVERIFY(!_emotes->catcher());
+    }
+
+    // A replay's table has no emotes: no button, nothing drawn for a relayed one.
+    void none_in_a_replay() {
+        QVERIFY(open("emote_replay", 2));
+        auto* replay = new TableScene(TableScene::Replay{room_of(2, 1), 0}, _table);
+        QVERIFY(!replay->findChild<TableEmotes*>());
+        QVERIFY(!Nodes::find(replay->board(), QStringLiteral("EmoteButton")));
+        QVERIFY(!replay->close_emote_panel());
+        delete replay;
     }
 
     void target_mode_ends_data() {
@@ -225,13 +243,14 @@ private Q_SLOTS:
         QVERIFY(_t.wait([&] { return desk.got.size() == 1; }));
         QCOMPARE(desk.got[0].emote_id(), 4);
         QCOMPARE(desk.got[0].target_seat(), -1);
-        rig().settle(5);
+        if (toast.isEmpty()) {
+            rig().settle(10);
+            QVERIFY(rig().toasts().isEmpty());
+        } else {
+            QVERIFY(_t.wait([&] { return rig().has_toast(toast, QStringLiteral("warn")); }));
+        }
         QVERIFY(shown.isEmpty());
         QVERIFY(on_layer(QStringLiteral("EmoteBubble")).isEmpty());
-        if (toast.isEmpty())
-            QVERIFY(rig().toasts().isEmpty());
-        else
-            QVERIFY(rig().has_toast(toast, QStringLiteral("warn")));
 
         if (ret != SUCCESS) return;
         relay(ME, 4);
@@ -266,6 +285,7 @@ private Q_SLOTS:
         QCOMPARE(panel->cells().size(), 8);
         for (EmoteCell* c : panel->cells()) QCOMPARE(c->locked(), !vip);
         shot(vip ? QStringLiteral("emote-picker-props") : QStringLiteral("emote-picker-props-locked"));
+        if (!vip) close_up(QStringLiteral("emote-picker-props-locked-close"), panel->mapRectToParent(QRectF(0, 40, 150, 140)));
         // A press on the tab shown shows it again, still pressed.
         _t.click(panel->tab_button(1));
         QVERIFY(panel->tab_button(1)->is_pressed());
@@ -464,6 +484,8 @@ private Q_SLOTS:
         QVERIFY(_t.wait([&] { return _emotes->bubble_of(1); }));
         rig().run(0.3);
         shot(QStringLiteral("emote-bubble"));
+        const QRectF around = _emotes->bubble_of(1)->mapRectToParent(QRectF(-20, -20, 130, 120));
+        close_up(QStringLiteral("emote-bubble-close"), anim_layer()->mapRectToItem(_table, around));
 
         QStringList shown;
         connect(_emotes, &TableEmotes::fx_shown, this, [&](const QString& kind) { shown << kind; });
