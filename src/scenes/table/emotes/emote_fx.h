@@ -39,6 +39,7 @@ public:
     // A one-shot burst of dots at pos on the layer.
     static void sparkle(Control* layer, const QPointF& pos, const QColor& color);
 
+private:
     // Shakes the item sideways about its base: the x it had when no shake of ours was running,
     // so that shakes that overlap still leave it where it stood.
     static void shake(QGraphicsObject* target);
