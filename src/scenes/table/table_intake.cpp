@@ -104,6 +104,8 @@ void TableIntake::apply_batch(const QList<TableEvent>& events, bool force_static
     QPointer<TableIntake> self(this);
     if (animate && win_kept) Q_EMIT win_hold(WIN_FX_HOLD_SEC / (_cue_speed > 0 ? _cue_speed : 1.0));
     if (!self) return;
+    if (!animate) Q_EMIT drawn_at_once();
+    if (!self) return;
     Q_EMIT render_table();
     if (!self || _phase == Phase::CLOSED) return;
     if (animate && !kept.isEmpty()) Q_EMIT play_cues(kept);

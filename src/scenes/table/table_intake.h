@@ -101,6 +101,8 @@ public:
 Q_SIGNALS:
     // An animated batch held a win: the round card waits this long.
     void win_hold(double seconds);
+    // A batch is about to be drawn at once (large, or forced static): what still moves ends.
+    void drawn_at_once();
     // Once per batch, after every event of it was applied: draw the table as the model stands.
     void render_table();
     // The cues of an animated batch in capture order, all to start in this frame.

@@ -473,17 +473,6 @@ std::optional<QPointF> TableScene::river_last_center(int seat) const {
 
 void TableScene::wire_cues() {
     _cues = new TableCues(*this);
-    // An animated batch's cues come right after its render; a render without them (a sync page,
-    // a catch-up, a seek's feed) was drawn at once, and what still runs is ended with it.
-    connect(_intake, &TableIntake::render_table, this, [this] {
-        if (std::exchange(_cues_awaited, true)) _cues->finish();
-        QPointer<TableScene> self(this);
-        Clock::instance().defer([self] {
-            if (self && std::exchange(self->_cues_awaited, false)) self->_cues->finish();
-        });
-    });
-    connect(_intake, &TableIntake::play_cues, this, [this](const QList<TableCue>& cues) {
-        _cues_awaited = false;
-        _cues->play_all(cues);
-    });
+    connect(_intake, &TableIntake::drawn_at_once, _cues, &TableCues::finish);
+    connect(_intake, &TableIntake::play_cues, _cues, &TableCues::play_all);
 }

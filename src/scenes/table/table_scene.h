@@ -131,5 +131,4 @@ private:
     Label* _win_banner = nullptr;
     TableCues* _cues = nullptr;
     // A batch was drawn and its cues have not come (yet): drawn at once, unless they follow.
-    bool _cues_awaited = false;
 };
