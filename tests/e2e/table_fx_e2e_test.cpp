@@ -18,9 +18,8 @@
 #include "stage/nodes.h"
 #include "support/app_at_table.h"
 #include "support/devserver_process.h"
+#include "support/scenario_json.h"
 #include "support/table_events.h"
-
-#include <google/protobuf/util/json_util.h>
 
 #include <QDir>
 #include <QJsonArray>
@@ -33,20 +32,6 @@ using namespace table_events;
 
 namespace {
 
-QJsonObject json_of(const google::protobuf::Message& m) {
-    std::string out;
-    google::protobuf::util::JsonPrintOptions opts;
-    opts.preserve_proto_field_names = true;
-    (void)google::protobuf::util::MessageToJsonString(m, &out, opts);
-    return QJsonDocument::fromJson(QByteArray::fromStdString(out)).object();
-}
-
-QJsonObject step(const QList<TableEvent>& events) {
-    QJsonArray list;
-    for (const TableEvent& ev : events) list.append(json_of(ev));
-    return QJsonObject{{"events", list}};
-}
-
 // I discard 46, pong the other seat's 22, discard 11; the other seat then draws and wins.
 QJsonArray script() {
     TableEvent offer = turn(0, 0);
@@ -57,18 +42,18 @@ QJsonArray script() {
     TableEvent end = round_end(0, {{0, -8}, {1, 8}});
     end.mutable_round_end()->mutable_settlement()->add_patterns("self_drawn");
     end.mutable_round_end()->mutable_settlement()->set_multiplier(2);
-    return {step({round_start(0, 1, 0, 60),
+    return {events_step({round_start(0, 1, 0, 60),
                   deal(0, 0, {11, 12, 13, 22, 22, 31, 32, 33, 41, 41, 43, 44, 45}),
                   deal(0, 1, {14, 15, 16, 17, 18, 19, 21, 23, 24, 26, 27, 28, 29}),
                   laizi(0, 34, 35), draw(0, 0, 46, 59), turn(0, 0, true)}),
             QJsonObject{{"await", 0}},
-            step({discard(0, 0, 46), turn(0, 1), draw(0, 1, 22, 58), discard(0, 1, 22), offer}),
+            events_step({discard(0, 0, 46), turn(0, 1), draw(0, 1, 22, 58), discard(0, 1, 22), offer}),
             QJsonObject{{"await", 0}},
-            step({meld(0, 0, MELD_PONG, {22, 22, 22}, 22), turn(0, 0, true)}),
+            events_step({meld(0, 0, MELD_PONG, {22, 22, 22}, 22), turn(0, 0, true)}),
             QJsonObject{{"await", 0}},
-            step({discard(0, 0, 11), turn(0, 1), draw(0, 1, 25, 57)}),
+            events_step({discard(0, 0, 11), turn(0, 1), draw(0, 1, 25, 57)}),
             QJsonObject{{"delay_ms", 600}},
-            step({win(0, {1}, true), end}),
+            events_step({win(0, {1}, true), end}),
             QJsonObject{{"await", 1}}};
 }
 

@@ -18,11 +18,10 @@
 #include "stage/stage.h"
 #include "support/app_at_table.h"
 #include "support/devserver_process.h"
+#include "support/scenario_json.h"
 #include "support/table_events.h"
 #include "ui/screens/scene_fade.h"
 #include "ui/screens/screen_host.h"
-
-#include <google/protobuf/util/json_util.h>
 
 #include <QDir>
 #include <QJsonArray>
@@ -34,20 +33,6 @@ using namespace mahjong;
 using namespace table_events;
 
 namespace {
-
-QJsonObject json_of(const google::protobuf::Message& m) {
-    std::string out;
-    google::protobuf::util::JsonPrintOptions opts;
-    opts.preserve_proto_field_names = true;
-    (void)google::protobuf::util::MessageToJsonString(m, &out, opts);
-    return QJsonDocument::fromJson(QByteArray::fromStdString(out)).object();
-}
-
-QJsonObject events_step(const QList<TableEvent>& events) {
-    QJsonArray list;
-    for (const TableEvent& ev : events) list.append(json_of(ev));
-    return QJsonObject{{"events", list}};
-}
 
 // My seat is dealt a hand that is ready after discarding 15 (waiting on 13 and 16) or 22
 // (waiting on 11); the other seat has seen some of those tiles.
