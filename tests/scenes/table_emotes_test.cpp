@@ -473,7 +473,7 @@ private Q_SLOTS:
         rig().run(1.2);
         rig().settle(2);
         QVERIFY(on_layer(QStringLiteral("EmoteProp")).isEmpty());
-        QVERIFY(on_layer(QStringLiteral("EmoteSparkle")).isEmpty());
+        QVERIFY(on_layer(QStringLiteral("Sparkle")).isEmpty());
     }
 
     // Pictures of a bubble, and of a prop in the air and where it lands, in motion.

@@ -109,8 +109,9 @@ void EmoteFx::hit(Control* layer, Control* prop, int id, QGraphicsObject* target
     }
 }
 
-void EmoteFx::sparkle(Control* layer, const QPointF& pos, const QColor& color) {
-    if (!layer) return;
+ParticleEmitter* EmoteFx::sparkle(Control* layer, const QPointF& pos, const QColor& color,
+                                  double speed, ParticleEmitter::Random random) {
+    if (!layer) return nullptr;
     ParticleEmitter::Params p;
     p.amount = 14;
     p.lifetime = 0.55;
@@ -121,13 +122,15 @@ void EmoteFx::sparkle(Control* layer, const QPointF& pos, const QColor& color) {
     p.velocity = {90, 190};
     p.gravity = {0, 320};
     p.colors = {{0.0, color}};
-    auto* e = Nodes::named(new ParticleEmitter(p, {}, layer), QStringLiteral("EmoteSparkle"));
+    auto* e = Nodes::named(new ParticleEmitter(p, std::move(random), layer), QStringLiteral("Sparkle"));
     e->setPos(pos);
+    e->set_speed(speed);
     e->start();
     QPointer<ParticleEmitter> alive(e);
-    Clock::instance().after(qint64(SPARKLE_LINGER_SEC * 1000), [alive] {
+    Clock::instance().after(qint64(SPARKLE_LINGER_SEC * 1000 / std::max(speed, 0.1)), [alive] {
         if (alive) UIStyle::drop(alive);
     });
+    return e;
 }
 
 void EmoteFx::shake(QGraphicsObject* target) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scenes/table/cues/particle_emitter.h"
+
 #include <QColor>
 #include <QPointF>
 #include <QString>
@@ -36,8 +38,10 @@ public:
                            std::function<void(Control*)> on_hit);
     // Plays sfx ("" none) and runs the prop's effect; target is the hit seat's plate, or none.
     static void hit(Control* layer, Control* prop, int id, QGraphicsObject* target, const QString& sfx);
-    // A one-shot burst of dots at pos on the layer.
-    static void sparkle(Control* layer, const QPointF& pos, const QColor& color);
+    // A one-shot burst of dots at pos on the layer, freed once it is over; the claim effects
+    // play it at their own speed.
+    static ParticleEmitter* sparkle(Control* layer, const QPointF& pos, const QColor& color,
+                                    double speed = 1.0, ParticleEmitter::Random random = {});
 
 private:
     // Shakes the item sideways about its base: the x it had when no shake of ours was running,
