@@ -1,5 +1,5 @@
 // The table's hints against the dev server binary: a scripted round offers my seat waiting
-// tiles. The first-time guide comes first (forced by --show-guide) and is walked through;
+// tiles. The first-time guide comes first (forced by --show-guide, which also walks it through);
 // then choosing a ready discard shows its waits above the tile, the discard leaves the chip,
 // and a tap opens the chip into the list. Each form is photographed.
 #include "app/app.h"
@@ -100,14 +100,15 @@ private Q_SLOTS:
         App& app = *app_holder;
         QVERIFY(QTest::qWaitFor([&] { return table->state().can(ACTION_DISCARD); }, 10000));
 
-        // The guide, step by step; the table beneath takes no tap meanwhile.
-        TableGuide* guide = nullptr;
+        // The guide, walked through by the automation under --show-guide; the table beneath
+        // takes no tap meanwhile.
+        QPointer<TableGuide> guide;
         QVERIFY(QTest::qWaitFor([&] { return (guide = Nodes::find<TableGuide>(table, "TableGuide")); }, 5000));
-        for (int step = 1; step <= 3; ++step) {
-            shot(app, QStringLiteral("table-guide-step%1").arg(step));
+        for (int step = 0; step < 3; ++step) {
+            QVERIFY(QTest::qWaitFor([&] { return guide && guide->step() == step && guide->opacity() == 1.0; }, 3000));
             click(app, table->board()->hand_tiles().first());
             QCOMPARE(table->board()->selected_tile(), 0);
-            guide->advance();
+            shot(app, QStringLiteral("table-guide-step%1").arg(step + 1));
         }
         QVERIFY(QTest::qWaitFor([&] { return !Nodes::find<TableGuide>(table, "TableGuide"); }, 3000));
         QVERIFY(TableGuide::done());

@@ -135,11 +135,11 @@ public:
         return wait([&] { return table->state().max_seq >= last; });
     }
     // A live table of `seats` seats, mine first, in a room the session holds; before_show runs
-    // once signed in, before the table opens.
+    // once signed in, before the table opens; args are the program's user arguments.
     bool open(const char* account, int seats = 2, RoomState state = RS_PLAYING,
-              const std::function<void()>& before_show = {}) {
+              const std::function<void()>& before_show = {}, const QStringList& args = {}) {
         sound = std::make_unique<RecordingSound>();
-        rig = std::make_unique<SceneRig>();
+        rig = std::make_unique<SceneRig>(args);
         for (const QString& path : {TableScene::HALL_PATH, SessionCache::DEFAULT_BACK_SCENE,
                                     QStringLiteral("scenes/lobby/room_list")})
             ScreenRegistry::add(path, [] { return new Screen; });

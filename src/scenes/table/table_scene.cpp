@@ -9,6 +9,7 @@
 #include "scenes/table/cues/table_cues.h"
 #include "scenes/table/emotes/table_emotes.h"
 #include "scenes/table/layout/table_layout.h"
+#include "scenes/table/table_autopilot.h"
 #include "scenes/table/table_board.h"
 #include "scenes/table/table_flow.h"
 #include "scenes/table/table_guide.h"
@@ -200,6 +201,12 @@ void TableScene::wire_live() {
     connect(_settle_panel, &QGraphicsObject::visibleChanged, emotes, [this, emotes] {
         if (_settle_panel->isVisible()) emotes->close_panel();
     });
+    _autopilot = new TableAutopilot(this);
+    _autopilot->setup(this);
+    connect(flow, &TableFlow::match_settled, _autopilot, &TableAutopilot::match_settled);
+    connect(_intake, &TableIntake::cues_kept, _autopilot, [this](const QList<TableCue>& cues) {
+        for (const TableCue& c : cues) _autopilot->cue(c.kind);
+    });
 }
 
 void TableScene::start_replay() {
@@ -230,6 +237,7 @@ QCoro::Task<> TableScene::start_live() {
             _turn_total_ms = std::max(1, room->options().action_timeout_sec()) * 1000;
         render_room();
         render_table();
+        _autopilot->room_changed();
     });
     connect(_intake, &TableIntake::room_gone, this, &TableScene::on_room_gone);
     EventBus& bus = EventBus::instance();
@@ -256,6 +264,7 @@ QCoro::Task<> TableScene::start_live() {
     _turn_total_ms = std::max(1, room->options().action_timeout_sec()) * 1000;
     render_room();
     if (room->state() == RS_PLAYING || room->state() == RS_SETTLING) co_await _intake->sync_from(0);
+    if (self && self->active()) _autopilot->started();
 }
 
 const RoomInfo* TableScene::room_info() const {
@@ -365,6 +374,7 @@ void TableScene::render_table() {
             if (self && self->active()) self->refresh_ting();
         });
     }
+    if (!_replay && _state.round > 0) _autopilot->rendered();
     if (!_replay) maybe_guide();
     _flow->after_render();
 }
@@ -387,6 +397,7 @@ void TableScene::maybe_guide() {
     _guide = new TableGuide(this);
     _guide->stackBefore(_settle_panel);
     _guide->setup(_board);
+    if (_autopilot) _autopilot->guide_shown(_guide);
 }
 
 void TableScene::clear_offer() {

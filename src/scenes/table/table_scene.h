@@ -19,6 +19,7 @@ class Label;
 class SettlePanel;
 class TableCues;
 class TableBoard;
+class TableAutopilot;
 class TableFlow;
 class TableGuide;
 class TableHud;
@@ -66,6 +67,8 @@ public:
     [[nodiscard]] Control* dismiss_popup() const { return _dismiss_popup; }
     [[nodiscard]] WaitRoom* wait_root() const { return _wait_root; }
     [[nodiscard]] TingPanel* ting_panel() const { return _ting; }
+    // The automation of a live table; none in a replay.
+    [[nodiscard]] TableAutopilot* autopilot() const { return _autopilot; }
     [[nodiscard]] Control* anim_layer() const { return _anim_layer; }
     [[nodiscard]] Label* win_banner() const { return _win_banner; }
     [[nodiscard]] TableCues* cues() const { return _cues; }
@@ -125,6 +128,7 @@ private:
     ActionBar* _action_bar = nullptr;
     WaitRoom* _wait_root = nullptr;
     TingPanel* _ting = nullptr;
+    TableAutopilot* _autopilot = nullptr;
     Control* _dismiss_popup = nullptr;
     SettlePanel* _settle_panel = nullptr;
     Control* _anim_layer = nullptr;
