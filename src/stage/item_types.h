@@ -60,6 +60,10 @@ enum : int {
     EMOTE_LOCK,
     EMOTE_PANEL,
     EMOTE_CATCHER,
+    // The hall's panels and the room-password pad.
+    PIN_PAD = FIRST_FREE + 150,
+    HALL_BANNER,
+    DOCK_BUTTON,
 };
 
 }  // namespace ItemType
