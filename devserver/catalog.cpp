@@ -170,6 +170,7 @@ void Catalog::answer_http(QTcpSocket* socket) {
         return;
     }
     socket->setProperty("answered", true);
+    ++_http_requests;
     QByteArray reply;
     const QList<QByteArray> line = head.left(head.indexOf("\r\n")).split(' ');
     if (end < 0) {

@@ -44,6 +44,8 @@ public:
 
     // The endpoint's address, "http://127.0.0.1:PORT"; empty when it could not listen.
     [[nodiscard]] QString http_base() const;
+    // Requests the endpoint has answered, for tests that expect none.
+    [[nodiscard]] int http_requests() const { return _http_requests; }
     [[nodiscard]] static QByteArray banner_png(int index);
 
 private:
@@ -57,4 +59,5 @@ private:
     std::function<int(const std::string&)> _online;
     std::unique_ptr<QTcpServer> _http;
     std::map<int, QByteArray> _png_cache;
+    int _http_requests = 0;
 };

@@ -291,10 +291,10 @@ private Q_SLOTS:
         QVERIFY(_rig->find("Retry")->isVisible());
         _rig->settle(3);
         // The text and the button stand where the cards would: right under the (empty) grid,
-        // just below the header, on the grid's middle.
+        // just below the banner strip under the header, on the grid's middle.
         const auto scene_rect = [](QGraphicsWidget* w) { return w->mapRectToScene(w->rect()); };
         const QRectF grid = scene_rect(hall->games());
-        const QRectF top = scene_rect(_rig->find("Top"));
+        const QRectF top = scene_rect(_rig->find("Banner"));
         const QRectF text = scene_rect(_rig->find("Tip"));
         const QRectF retry = scene_rect(_rig->find("Retry"));
         QVERIFY(grid.top() >= top.bottom() && grid.top() - top.bottom() < 40);

@@ -14,6 +14,14 @@
 #include "scenes/lobby/coming_soon_card.h"
 #include "scenes/lobby/game_card.h"
 #include "scenes/lobby/game_list.h"
+#include "scenes/lobby/banner_loader.h"
+#include "scenes/lobby/hall_banner.h"
+#include "scenes/lobby/hall_dock.h"
+#include "scenes/lobby/settings_overlay.h"
+#include "scenes/lobby/wallet_card.h"
+#include "core/app_config.h"
+#include "core/user_files.h"
+#include "ui/sound/sfx.h"
 #include "scenes/lobby/hall_layout.h"
 #include "scenes/lobby/nick_label.h"
 #include "stage/box_container.h"
@@ -35,6 +43,7 @@
 #include "ui/theme/ui_style.h"
 #include "ui/theme/variants.h"
 
+#include <QCoreApplication>
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QtDebug>
@@ -45,6 +54,7 @@ using Nodes::named;
 namespace {
 
 constexpr int AVATAR = 46;
+const QString SFX_KEY = QStringLiteral("audio/sfx");
 
 StyleBox avatar_box(bool vip) {
     return UIStyle::flat(HallPalette::ORANGE, 23, vip ? HallPalette::YELLOW : QColor(Qt::white), 3);
@@ -107,7 +117,18 @@ void HallScene::build() {
     UIStyle::hall_coin_pill(_balance);
     _balance->set_focusable(false);
     _top->add(_balance, 0, Qt::AlignVCenter);
+    // The header's own keys; the dock stands in for them.
+    _record_btn = named(new Button(QStringLiteral("战绩")), QStringLiteral("RecordBtn"));
+    _settings_btn = named(new Button(QStringLiteral("设置")), QStringLiteral("SettingsBtn"));
+    _logout_btn = named(new Button(QStringLiteral("退出")), QStringLiteral("LogoutBtn"));
+    for (Button* b : {_record_btn, _settings_btn, _logout_btn}) {
+        b->set_variant(Variant::GHOST_BUTTON);
+        b->set_focusable(false);
+        _top->add(b, 0, Qt::AlignVCenter);
+    }
     _box->add(_top, 0, Qt::Alignment());
+    _banner = new HallBanner;
+    _box->add(_banner, 0, Qt::Alignment());
 
     // The games, scrolling when they do not fit; the failure text and retry right under them,
     // so that with no cards they stand where the cards would.
@@ -131,6 +152,39 @@ void HallScene::build() {
     content->add(_retry, 0, Qt::AlignHCenter);
     Nodes::keep_width(content->box_layout());
     _box->add(_scroll, 1, Qt::Alignment());
+    build_panels();
+}
+
+void HallScene::build_panels() {
+    for (Button* b : {_record_btn, _settings_btn, _logout_btn}) {
+        b->hide();
+        b->setMaximumWidth(0);
+    }
+    _dock = new HallDock;
+    _box->add(_dock, 0, Qt::AlignHCenter);
+    _wallet = new WalletCard(this);
+    _settings = new SettingsOverlay(this);
+    _settings->set_sound(UserFiles::setting(SFX_KEY, true).toBool());
+
+    connect(_balance, &Button::clicked, this, &HallScene::open_wallet);
+    connect(_wallet, &WalletCard::page_chosen, this, &HallScene::enter_wallet);
+    connect(_settings_btn, &Button::clicked, this, &HallScene::open_settings);
+    connect(_record_btn, &Button::clicked, this, [] { SceneFade::change(UI::instance().host(), RECORDS_PATH); });
+    connect(_logout_btn, &Button::clicked, this, [this] { sign_out(); });
+    connect(_settings, &SettingsOverlay::logout_requested, this, [this] { sign_out(); });
+    connect(_settings, &SettingsOverlay::bind_requested, this, [this] {
+        _settings->hide();
+        open_bind_dialog();
+    });
+    connect(_settings, &SettingsOverlay::sound_toggled, this, &HallScene::toggle_sound);
+    connect(_dock, &HallDock::chosen, this, [this](HallDock::Entry e) {
+        switch (e) {
+        case HallDock::Entry::RECORDS: SceneFade::change(UI::instance().host(), RECORDS_PATH); break;
+        case HallDock::Entry::WALLET: open_wallet(); break;
+        case HallDock::Entry::VIP: enter_wallet(QStringLiteral("vip")); break;
+        case HallDock::Entry::SETTINGS: open_settings(); break;
+        }
+    });
 }
 
 void HallScene::start() {
@@ -173,6 +227,12 @@ QCoro::Task<> HallScene::run_start() {
     auto profile = request_profile();
     co_await std::move(profile);
     if (!self || !is_shown()) co_return;
+    const QStringList gm = Autopilot::auto_gm().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (gm.size() >= 2) {
+        auto sending = send_gm(gm);
+        co_await std::move(sending);
+        if (!self || !is_shown()) co_return;
+    }
     auto list = request_game_list();
     co_await std::move(list);
     if (!self || !is_shown()) co_return;
@@ -180,7 +240,60 @@ QCoro::Task<> HallScene::run_start() {
         SceneFade::change(UI::instance().host(), TABLE_PATH);
         co_return;
     }
+    run_automation();
+}
+
+QCoro::Task<> HallScene::run_automation() {
+    QPointer<HallScene> self(this);
     Autopilot::arm(this, QStringLiteral("hall"));
+    const QString wallet = Autopilot::arg(QStringLiteral("--auto-wallet"));
+    const auto after_delay = [this, self]() -> QCoro::Task<bool> {
+        co_await Clock::instance().sleep(qint64(AUTO_DELAY * 1000));
+        co_return self && is_shown();
+    };
+    if (!wallet.isEmpty()) {
+        if (!co_await after_delay()) co_return;
+        if (SessionCache::WALLET_PAGES.contains(wallet)) {
+            enter_wallet(wallet);
+            co_return;
+        }
+        open_wallet();
+        co_await Clock::instance().sleep(600);
+        if (!self || !is_shown()) co_return;
+        Autopilot::shot(this, QStringLiteral("wallet-card"));
+        co_return;
+    }
+    if (Autopilot::has(QStringLiteral("--auto-record")) || Autopilot::has(QStringLiteral("--auto-replay"))) {
+        if (!co_await after_delay()) co_return;
+        SceneFade::change(UI::instance().host(), RECORDS_PATH);
+        co_return;
+    }
+    if (Autopilot::auto_enter_game() && !_games->empty()) {
+        if (!co_await after_delay()) co_return;
+        // Whatever its state: the automation goes in even where a person could not.
+        if (auto* first = qobject_cast<GameCard*>(_games->cards().first()))
+            choose_game(first->game_id, first->game_name, first->player_counts);
+    }
+}
+
+QCoro::Task<> HallScene::send_gm(QStringList words) {
+    QPointer<HallScene> self(this);
+    Net& net = Net::instance();
+    MessagePtr msg = net.new_message(Cmd::GM_REQ);
+    auto* req = static_cast<ReqGM*>(msg.get());
+    for (int i = 0; i < words.size(); ++i)
+        (i < 2 ? req->add_cmds() : req->add_params())->assign(words[i].toStdString());
+    auto asking = net.request(Cmd::GM_REQ, msg.get());
+    auto resp = message_cast<RespGM>(co_await std::move(asking));
+    if (!self || !is_shown()) co_return;
+    if (!resp || resp->ret() != SUCCESS) {
+        UI::instance().toast(QStringLiteral("GM 命令失败"), QStringLiteral("warn"));
+        co_return;
+    }
+    qInfo().noquote() << QStringLiteral("[gm] %1").arg(QString::fromStdString(resp->output()));
+    UI::instance().toast(QStringLiteral("GM 已执行"), QStringLiteral("ok"));
+    auto again = request_profile();
+    co_await std::move(again);
 }
 
 QCoro::Task<> HallScene::request_profile() {
@@ -235,7 +348,7 @@ void HallScene::show_list_failure(const QString& text) {
 }
 
 void HallScene::draw_list(const QList<GameInfo>& games, const QStringList& banners) {
-    Q_UNUSED(banners);  // the banner strip takes them
+    take_banners(banners);
     const auto log_line = [&games] {
         qInfo().noquote() << QStringLiteral("[hall] games=%1 first=%2")
                                  .arg(games.size())
@@ -275,7 +388,100 @@ void HallScene::draw_profile() {
     _crown->setVisible(vip);
 }
 
-void HallScene::refresh_balance() { _balance->set_text(Money::fmt(Session::instance().available_micro)); }
+void HallScene::refresh_balance() {
+    const Session& s = Session::instance();
+    _balance->set_text(Money::fmt(s.available_micro));
+    _wallet->set_balance(s.available_micro, s.frozen_micro);
+}
+
+void HallScene::take_banners(const QStringList& urls) {
+    if (urls.isEmpty() || _banners_taken) return;
+    _banners_taken = true;
+    const QString key = urls.join(QLatin1Char('\n'));
+    SessionCache& cache = Session::instance().cache;
+    const SessionCache::BannerCache cached = cache.banner_cache();
+    if (cache.has(SessionCache::BANNER_CACHE) && cached.key == key) {
+        start_banners(cached.textures, false);
+        return;
+    }
+    fetch_banners(urls);
+}
+
+QCoro::Task<> HallScene::fetch_banners(QStringList urls) {
+    QPointer<HallScene> self(this);
+    auto loading = BannerLoader::load(urls);
+    const QList<QImage> images = co_await std::move(loading);
+    // Cached also when none decoded: the same list is not fetched again in this process.
+    Session::instance().cache.set_banner_cache({urls.join(QLatin1Char('\n')), images});
+    if (!self || !is_shown()) co_return;
+    start_banners(images, true);
+}
+
+void HallScene::start_banners(const QList<QImage>& images, bool fade) {
+    if (images.isEmpty()) return;
+    _banner->set_images(images);
+    _banner->show_banner(0, fade);
+    if (images.size() > 1) rotate_banners();
+}
+
+QCoro::Task<> HallScene::rotate_banners() {
+    QPointer<HallScene> self(this);
+    for (;;) {
+        co_await Clock::instance().sleep(qint64(BANNER_SEC * 1000));
+        if (!self || !is_shown()) co_return;
+        _banner->show_banner((_banner->index() + 1) % _banner->count(), true);
+    }
+}
+
+void HallScene::open_wallet() {
+    refresh_balance();
+    _wallet->show();
+}
+
+void HallScene::enter_wallet(const QString& page) {
+    _wallet->hide();
+    Session::instance().cache.set_wallet_page(page);
+    SceneFade::change(UI::instance().host(), WALLET_PATH);
+}
+
+void HallScene::open_settings() {
+    const Session& s = Session::instance();
+    _settings->fill(s.is_guest(), s.account, AppConfig::server_url(), QCoreApplication::applicationVersion());
+    _settings->show();
+}
+
+void HallScene::toggle_sound(bool on) {
+    // Not checked: the switch and the sound follow the press even when the file cannot be saved.
+    (void)UserFiles::set_setting(SFX_KEY, on);
+    Sfx::set_enabled(on);
+}
+
+QCoro::Task<> HallScene::sign_out() {
+    QPointer<HallScene> self(this);
+    auto asking = UI::instance().confirm(QStringLiteral("退出登录"), QStringLiteral("退出后需要重新登录，确定退出吗？"),
+                                         QStringLiteral("退 出"), QStringLiteral("再玩玩"));
+    const bool ok = co_await std::move(asking);
+    if (!self || !is_shown() || !ok) co_return;
+    Session& session = Session::instance();
+    auto leaving = UI::instance().track([&session] { return session.logout(); });
+    co_await std::move(leaving);
+}
+
+bool HallScene::go_back() {
+    if (auto* dialog = Nodes::find<BindAccountDialog>(this, QStringLiteral("BindAccountDialog"))) {
+        dialog->close();
+        return true;
+    }
+    if (_wallet->isVisible()) {
+        _wallet->hide();
+        return true;
+    }
+    if (_settings->isVisible()) {
+        _settings->hide();
+        return true;
+    }
+    return false;
+}
 
 void HallScene::choose_game(const QString& game_id, const QString& name, const QList<int>& player_counts) {
     SessionCache& cache = Session::instance().cache;
@@ -334,6 +540,13 @@ void HallScene::apply_layout() {
     _top_spring->setMaximumWidth(shape.top_spring ? QWIDGETSIZE_MAX : 0);
     _top->box_layout()->setStretchFactor(_top_spring, shape.top_spring ? 1 : 0);
     _top->box_layout()->setStretchFactor(_nick, shape.nick_clip ? 1 : 0);
+    _banner->set_portrait(portrait);
+    _banner->setMinimumHeight(portrait ? 120 : 150);
+    _banner->setMaximumHeight(portrait ? 120 : 150);
+    _dock->set_portrait(portrait);
+    _box->box_layout()->setAlignment(_dock, portrait ? Qt::Alignment() : Qt::AlignHCenter);
+    _settings->set_portrait(portrait);
+    _wallet->set_portrait(portrait, size().width() > 0 ? size().width() : window.width());
     _scroll->refresh();
 }
 
