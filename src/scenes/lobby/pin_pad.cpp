@@ -82,15 +82,19 @@ void PinPad::build(const QString& title, const QString& sub) {
     auto* title_label = named(new Label(title), QStringLiteral("Title"));
     title_label->set_variant(Variant::TITLE_LABEL);
     title_label->add_font_size_override(24);
+    title_label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    title_label->setMaximumWidth(QWIDGETSIZE_MAX);
     head->add(title_label, 1, Qt::AlignVCenter | Qt::AlignLeft);
     auto* close = named(new Button, QStringLiteral("Close"));
     close->set_variant(Variant::GHOST_BUTTON);
     close->set_icon(QStringLiteral(":/assets/icons/close.svg"));
+    close->add_constant_override(ThemeKey::ICON_MAX_WIDTH, 20);
     close->set_focusable(false);
     close->setMinimumSize(44, 44);
     close->setMaximumSize(44, 44);
     head->add(close, 0, Qt::AlignVCenter);
     head->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    head->setMaximumWidth(QWIDGETSIZE_MAX);
     _card->add(head);
     connect(close, &Button::clicked, this, &PinPad::cancel);
 
@@ -153,6 +157,7 @@ void PinPad::build(const QString& title, const QString& sub) {
     _confirm->set_focusable(false);
     _confirm->setMinimumHeight(CONFIRM_H);
     _confirm->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    _confirm->setMaximumWidth(QWIDGETSIZE_MAX);
     Fx::press(_confirm);
     _card->add(_confirm);
     connect(_confirm, &Button::clicked, this, &PinPad::submit);
@@ -202,6 +207,8 @@ void PinPad::delete_digit() {
 }
 
 void PinPad::key_pressed() {
+    // A press on a key of the pad leaves the keyboard with the pad.
+    setFocus(Qt::OtherFocusReason);
     Sfx::play(QStringLiteral("ui-click"));
     _error->set_text(QStringLiteral(" "));
     redraw();
