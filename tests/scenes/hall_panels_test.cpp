@@ -335,9 +335,15 @@ private Q_SLOTS:
     void layout_by_orientation() {
         QFETCH(QSize, window);
         const bool portrait = window.height() > window.width();
-        HallScene* hall = open({}, window);
+        // One banner: shown, and never turned.
+        HallScene* hall = open({"/banner/2.png"}, window);
         QVERIFY(hall);
         QVERIFY(rig().pump([&] { return !hall->games()->empty(); }));
+        QVERIFY(banners_cached());
+        rig().run(HallScene::BANNER_SEC + 0.5);
+        QCOMPARE(hall->banner()->count(), 1);
+        QCOMPARE(hall->banner()->index(), 0);
+        QCOMPARE(rig().find("BannerImg")->opacity(), 1.0);
         rig().settle(5);
         const QRectF screen = rig().stage().sceneRect();
         const auto scene_rect = [](QGraphicsWidget* w) { return w->mapRectToScene(w->rect()); };
