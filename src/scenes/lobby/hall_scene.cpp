@@ -409,10 +409,13 @@ void HallScene::take_banners(const QStringList& urls) {
 
 QCoro::Task<> HallScene::fetch_banners(QStringList urls) {
     QPointer<HallScene> self(this);
+    // The fetch outlives the hall that asked for it, but not the session.
+    QPointer<Session> session(&Session::instance());
     auto loading = BannerLoader::load(urls);
     const QList<QImage> images = co_await std::move(loading);
+    if (!session) co_return;
     // Cached also when none decoded: the same list is not fetched again in this process.
-    Session::instance().cache.set_banner_cache({urls.join(QLatin1Char('\n')), images});
+    session->cache.set_banner_cache({urls.join(QLatin1Char('\n')), images});
     if (!self || !is_shown()) co_return;
     start_banners(images, true);
 }
