@@ -189,6 +189,15 @@ void Catalog::answer_http(QTcpSocket* socket) {
             auto it = _png_cache.find(n);
             if (it == _png_cache.end()) it = _png_cache.emplace(n, banner_png(n)).first;
             reply = http_reply(200, "OK", "image/png", it->second);
+        } else if (path == "/huge.bmp") {
+            // A picture that decodes but is too large a body for a banner (over 4 MB).
+            QImage big(1400, 1100, QImage::Format_RGB888);
+            big.fill(QColor(0x3d, 0x8b, 0xff));
+            QByteArray bmp;
+            QBuffer buffer(&bmp);
+            buffer.open(QIODevice::WriteOnly);
+            big.save(&buffer, "BMP");
+            reply = http_reply(200, "OK", "image/bmp", bmp);
         } else if (path == "/text") {
             // A body that is no image, for the client's skipping of such banners.
             reply = http_reply(200, "OK", "text/plain", "not an image\n");

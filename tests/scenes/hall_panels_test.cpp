@@ -141,12 +141,13 @@ private Q_SLOTS:
     }
 
     void unfetchable_banners_leave_the_placeholder() {
+        // Not by http(s), not found, and a picture whose body is over the cap.
         HallScene* hall = open({QStringLiteral("file:///tmp/a.png"), QStringLiteral("qrc:/assets/icons/crown.svg"),
-                                "/nothing-here"});
+                                "/nothing-here", "/huge.bmp"});
         QVERIFY(hall);
         QVERIFY(banners_cached());
         QCOMPARE(hall->banner()->count(), 0);
-        QCOMPARE(rig().server->catalog().http_requests(), 1);
+        QCOMPARE(rig().server->catalog().http_requests(), 2);
         QVERIFY(!rig().find("BannerImg")->isVisible());
         QCOMPARE(rig().find("DefaultBanner")->opacity(), 1.0);
         // A list that gave nothing stays empty for the process.
@@ -202,8 +203,10 @@ private Q_SLOTS:
         QCOMPARE(SettingsOverlay::short_server(url), shown);
     }
 
+    void wallet_card_from_the_pill_and_the_dock_data() { layout_by_orientation_data(); }
     void wallet_card_from_the_pill_and_the_dock() {
-        HallScene* hall = open();
+        QFETCH(QSize, window);
+        HallScene* hall = open({}, window);
         QVERIFY(hall);
         rig().session().frozen_micro = 1'500'000;
         click(rig(), rig().find("BalanceBtn"));
@@ -211,9 +214,12 @@ private Q_SLOTS:
         QVERIFY(hall->wallet_card()->isVisible());
         QCOMPARE(rig().find<Label>("Avail")->text(), Money::fmt(rig().session().available_micro));
         QCOMPARE(rig().find<Label>("Frozen")->text(), WalletCard::frozen_text(1'500'000));
-        shoot(QStringLiteral("hall_wallet_card"));
+        const QRectF screen = rig().stage().sceneRect();
+        auto* card = Nodes::find(hall->wallet_card(), QStringLiteral("Card"));
+        QVERIFY(screen.contains(card->mapRectToScene(card->rect())));
+        shoot(QStringLiteral("hall_wallet_card_%1x%2").arg(window.width()).arg(window.height()));
         // A press on the dim layer hides it; the dock's 钱包 opens it again.
-        QTest::mouseClick(rig().stage().viewport(), Qt::LeftButton, {}, QPoint(20, 700));
+        QTest::mouseClick(rig().stage().viewport(), Qt::LeftButton, {}, QPoint(8, window.height() / 2));
         rig().settle(3);
         QVERIFY(!hall->wallet_card()->isVisible());
         click(rig(), rig().find("Dock钱包"));

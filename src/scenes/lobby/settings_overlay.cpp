@@ -39,7 +39,8 @@ SettingsOverlay::SettingsOverlay(QGraphicsItem* parent) : Control(parent) {
     box->set_margins(24, 20, 24, 22);
     box->set_spacing(14);
     box->setMaximumWidth(QWIDGETSIZE_MAX);
-    _card->add(box, 1);
+    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    _card->add(box, 1, Qt::Alignment());
     auto* title = named(new Label(QStringLiteral("设置")), QStringLiteral("Title"));
     title->set_variant(Variant::TITLE_LABEL);
     box->add(title, 0, Qt::AlignLeft);
