@@ -333,6 +333,38 @@ private Q_SLOTS:
         QVERIFY(rig().pump([&] { return rig().has_toast(QStringLiteral("GM 已执行"), QStringLiteral("ok")); }));
     }
 
+    void automation_data() {
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<QString>("path");  // where the hall went, "" for nowhere
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("card");
+        QTest::newRow("wallet page") << "--auto-wallet=vip" << HallScene::WALLET_PATH << "vip" << false;
+        QTest::newRow("wallet card") << "--auto-wallet" << QString() << QString() << true;
+        QTest::newRow("records") << "--auto-record" << HallScene::RECORDS_PATH << QString() << false;
+        QTest::newRow("replay") << "--auto-replay" << HallScene::RECORDS_PATH << QString() << false;
+        QTest::newRow("first game") << "--auto-create=2" << HallScene::GAME_LOBBY_PATH << QString() << false;
+        QTest::newRow("none") << QString() << QString() << QString() << false;
+    }
+    void automation() {
+        QFETCH(QString, flag);
+        QFETCH(QString, path);
+        QFETCH(QString, page);
+        QFETCH(bool, card);
+        HallScene* hall = open({}, Stage::BASE_LANDSCAPE, flag.isEmpty() ? QStringList{} : QStringList{flag});
+        QVERIFY(hall);
+        QVERIFY(rig().pump([&] { return !hall->games()->empty(); }));
+        rig().run(1.5);
+        QCOMPARE(rig().host().current()->path(), HallScene::PATH);  // nothing before the wait
+        QVERIFY(!hall->wallet_card()->isVisible());
+        rig().run(1.0);
+        rig().settle(3);
+        QCOMPARE(rig().host().current()->path(), path.isEmpty() ? HallScene::PATH : path);
+        if (!page.isEmpty()) QCOMPARE(rig().session().cache.wallet_page(), page);
+        if (path.isEmpty()) QCOMPARE(hall->wallet_card()->isVisible(), card);
+        if (path == HallScene::GAME_LOBBY_PATH)
+            QCOMPARE(rig().session().cache.game_id({}), QStringLiteral("wenshan_fanji"));
+    }
+
     void layout_by_orientation_data() {
         QTest::addColumn<QSize>("window");
         QTest::newRow("landscape") << QSize(1280, 720);
