@@ -67,8 +67,15 @@ class HallPanelsTest : public QObject {
         return rig().current<HallScene>();
     }
     [[nodiscard]] QString http(const QString& path) const { return _rig->server->catalog().http_base() + path; }
+    // The fetch of the list the server names has ended and its images are in the cache.
     bool banners_cached() {
-        return rig().pump([&] { return rig().session().cache.has(SessionCache::BANNER_CACHE); }, 15000);
+        const QString key = rig().server->catalog().banners().join('\n');
+        return rig().pump(
+            [&] {
+                return rig().session().cache.has(SessionCache::BANNER_CACHE) &&
+                       rig().session().cache.banner_cache().key == key;
+            },
+            15000);
     }
     void shoot(const QString& name) {
         rig().settle(3);
