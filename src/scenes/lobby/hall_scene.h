@@ -25,8 +25,9 @@ class ScrollBox;
 class Stage;
 class TextureRect;
 
-// The home screen after signing in: the player's header, the games the server offers as
-// cards, and the way on to a game's lobby or to the table of the room the player is in.
+// The home screen after signing in: the player's header, the banner strip, the games the
+// server offers as cards, the dock with the wallet card and the settings, and the way on to a
+// game's lobby or to the table of the room the player is in.
 class HallScene : public Screen {
     Q_OBJECT
 public:
