@@ -1,6 +1,7 @@
 #include "scenes/table/cues/claim_fx.h"
 
 #include "core/clock.h"
+#include "scenes/table/emotes/emote_fx.h"
 #include "scenes/table/views/claim_badge.h"
 #include "stage/device_pixels.h"
 #include "stage/motion.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr double RAD_TO_DEG = 180.0 / 3.14159265358979323846;
 constexpr int HALO_PX = 128;
-constexpr double SPARKLE_LINGER_SEC = 1.0;
 
 // One picture of an effect, centred on its parent's origin and turning and scaling about its
 // own centre. While it grows or shrinks it is drawn from one picture made at its resting size,
@@ -242,7 +242,7 @@ Control* ClaimFx::pop(Control* layer, const QPointF& at, const QString& kind, do
                      [root, rays, halo, big, speed, at, layer_ref, on_land = std::move(on_land)] {
                          land(rays, halo, big, speed);
                          if (big && layer_ref) {
-                             sparkle(layer_ref, at, Palette::GOLD, speed);
+                             EmoteFx::sparkle(layer_ref, at, Palette::GOLD, speed);
                              confetti(layer_ref, at, speed);
                          }
                          if (on_land) on_land();
@@ -286,27 +286,3 @@ ParticleEmitter* ClaimFx::confetti(Control* layer, const QPointF& at, double spe
     return e;
 }
 
-ParticleEmitter::Params ClaimFx::sparkle_params(const QColor& color) {
-    ParticleEmitter::Params p;
-    p.amount = 14;
-    p.lifetime = 0.55;
-    p.explosiveness = 1.0;
-    p.size = {2, 3.5};
-    p.direction = -90;
-    p.spread = 180;
-    p.velocity = {90, 190};
-    p.gravity = {0, 320};
-    p.colors = {{0.0, color}};
-    return p;
-}
-
-ParticleEmitter* ClaimFx::sparkle(Control* layer, const QPointF& at, const QColor& color, double speed,
-                                  ParticleEmitter::Random random) {
-    auto* e = Nodes::named(new ParticleEmitter(sparkle_params(color), std::move(random), layer),
-                           QStringLiteral("Sparkle"));
-    e->setPos(at);
-    e->set_speed(speed);
-    e->start();
-    free_after(e, SPARKLE_LINGER_SEC / std::max(speed, 0.1));
-    return e;
-}

@@ -41,8 +41,4 @@ public:
     [[nodiscard]] static ParticleEmitter::Params confetti_params();
     static ParticleEmitter* confetti(Control* layer, const QPointF& at, double speed,
                                      ParticleEmitter::Random random = {});
-    // A small burst of dots of one colour in every direction, freed after a second.
-    [[nodiscard]] static ParticleEmitter::Params sparkle_params(const QColor& color);
-    static ParticleEmitter* sparkle(Control* layer, const QPointF& at, const QColor& color,
-                                    double speed = 1.0, ParticleEmitter::Random random = {});
 };
