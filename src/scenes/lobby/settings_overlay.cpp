@@ -1,5 +1,6 @@
 #include "scenes/lobby/settings_overlay.h"
 
+#include "scenes/lobby/overlay_card.h"
 #include "stage/box_container.h"
 #include "stage/button.h"
 #include "stage/color_rect.h"
@@ -18,22 +19,7 @@ using Nodes::named;
 
 SettingsOverlay::SettingsOverlay(QGraphicsItem* parent) : Control(parent) {
     setObjectName(QStringLiteral("SettingsOverlay"));
-    set_fill_parent(true);
-    setZValue(40);
-    auto* dim = named(new ColorRect(Colors::at_alpha(Qt::black, 0.45), this), QStringLiteral("Dim"));
-    Nodes::fill_parent(dim);
-    dim->set_mouse_filter(MouseFilter::STOP);
-
-    auto* center = named(new BoxContainer(Qt::Vertical, this), QStringLiteral("Center"));
-    Nodes::fill_parent(center);
-    center->set_mouse_filter(MouseFilter::PASS);
-    Nodes::keep_width(center->box_layout());
-    center->add_stretch();
-    _card = named(new PanelContainer, QStringLiteral("Card"));
-    _card->set_variant(Variant::CARD);
-    _card->set_mouse_filter(MouseFilter::STOP);
-    center->add(_card, 0, Qt::AlignHCenter);
-    center->add_stretch();
+    _card = build_overlay_card(this, MouseFilter::STOP);
 
     auto* box = new BoxContainer(Qt::Vertical);
     box->set_margins(24, 20, 24, 22);

@@ -1,6 +1,7 @@
 #include "scenes/lobby/wallet_card.h"
 
 #include "core/money.h"
+#include "scenes/lobby/overlay_card.h"
 #include "stage/box_container.h"
 #include "stage/button.h"
 #include "stage/color_rect.h"
@@ -30,22 +31,7 @@ struct Entry {
 
 WalletCard::WalletCard(QGraphicsItem* parent) : Control(parent) {
     setObjectName(QStringLiteral("WalletOverlay"));
-    set_fill_parent(true);
-    setZValue(40);
-    auto* dim = named(new ColorRect(Colors::at_alpha(Qt::black, 0.45), this), QStringLiteral("Dim"));
-    Nodes::fill_parent(dim);
-    dim->set_mouse_filter(MouseFilter::PASS);
-
-    auto* center = named(new BoxContainer(Qt::Vertical, this), QStringLiteral("Center"));
-    Nodes::fill_parent(center);
-    center->set_mouse_filter(MouseFilter::PASS);
-    Nodes::keep_width(center->box_layout());
-    center->add_stretch();
-    _card = named(new PanelContainer, QStringLiteral("Card"));
-    _card->set_variant(Variant::CARD);
-    _card->set_mouse_filter(MouseFilter::STOP);
-    center->add(_card, 0, Qt::AlignHCenter);
-    center->add_stretch();
+    _card = build_overlay_card(this, MouseFilter::PASS);
 
     _margin = named(new BoxContainer(Qt::Vertical), QStringLiteral("Margin"));
     _card->add(_margin, 1);
