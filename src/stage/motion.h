@@ -105,6 +105,9 @@ public:
     static constexpr MotionSpec EMOTE_SHAKE_STEP{0.06, QEasingCurve::Linear};   // one leg of a hit seat's shake
     static constexpr MotionSpec EMOTE_PROP_FADE{0.25, QEasingCurve::Linear};    // a heavy prop fading where it hit
 
+    // The hall's banner strip.
+    static constexpr MotionSpec BANNER_FADE{0.4, QEasingCurve::Linear};  // the next banner fading in
+
     // 1 is normal, 2 twice as slow, 0 turns motion off: tweens jump to their end.
     static void set_scale(double scale);
     [[nodiscard]] static double scale();

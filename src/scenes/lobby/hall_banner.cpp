@@ -138,8 +138,7 @@ void HallBanner::show_banner(int i, bool fade) {
         return;
     }
     _image->setOpacity(0);
-    const MotionSpec spec{FADE_SEC, QEasingCurve::Linear};
-    _fade = Tween::value(this, 0.0, 1.0, spec, [this](const QVariant& v) {
+    _fade = Tween::value(this, 0.0, 1.0, Motion::BANNER_FADE, [this](const QVariant& v) {
         const qreal t = v.toReal();
         _image->setOpacity(t);
         _default->setOpacity(std::min(_default->opacity(), 1 - t));

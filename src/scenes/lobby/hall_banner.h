@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stage/motion.h"
 #include "stage/paint_cache.h"
 #include "stage/panel_container.h"
 
@@ -26,7 +27,7 @@ public:
     static inline const QColor PINK{0xff, 0x5c, 0x8a};
     static inline const QColor TITLE_OUTLINE{0xd9, 0x54, 0x1a};
     static constexpr int RADIUS = 24;
-    static constexpr double FADE_SEC = 0.4;
+    static constexpr double FADE_SEC = Motion::BANNER_FADE.seconds;
 
     explicit HallBanner(QGraphicsItem* parent = nullptr);
 
