@@ -8,7 +8,7 @@
 #include "core/session.h"
 #include "core/user_files.h"
 #include "net/cmd.h"
-#include "scene_rig.h"
+#include "live_table.h"
 #include "scenes/common/tile_view.h"
 #include "scenes/table/layout/table_layout.h"
 #include "scenes/table/table_board.h"
@@ -43,30 +43,10 @@ const QList<QRectF> DESKTOP_FOCUS{QRectF(20, 562.2, 1240, 137.8), QRectF(922, 49
 const QList<QRectF> PHONE_FOCUS{QRectF(20, 546.6, 1240, 153.4), QRectF(922, 476, 310, 80),
                                 QRectF(892, 432, 340, 146)};
 
-// I have just drawn 16 and may discard.
-Events opening() {
-    return {round_start(1, 1, 0, 60),
-            deal(2, 0, {11, 12, 13, 15, 22, 22, 25, 31, 32, 33, 41, 41, 45}),
-            deal(3, 1, {14, 14, 17, 18, 19, 23, 26, 27, 29, 34, 36, 38, 44}),
-            laizi(4, 24, 25),
-            draw(5, 0, 16, 59),
-            turn(6, 0, true)};
-}
+using live_table::opening;
 
-RoomInfo room_of(int seats, quint64 me = 0) {
-    RoomInfo room;
-    room.set_room_id("550123");
-    room.set_state(RS_PLAYING);
-    room.mutable_options()->set_player_count(seats);
-    room.mutable_options()->set_rounds(4);
-    room.mutable_options()->set_action_timeout_sec(15);
-    for (int s = 0; s < seats; ++s) {
-        PlayerBrief* p = room.add_players();
-        p->set_seat(s);
-        p->set_user_id(s == 0 ? me : 9000 + s);
-        p->set_nickname(QStringLiteral("玩家%1").arg(s).toStdString());
-    }
-    return room;
+RoomInfo room_of(int seats) {
+    return live_table::room_of(seats, 0);
 }
 
 bool near(const QRectF& a, const QRectF& b) {
@@ -444,28 +424,13 @@ private Q_SLOTS:
     // takes a click, while the table goes on underneath; once the guide has gone, the same
     // clicks do what they do.
     void no_tap_reaches_the_table() {
-        SceneRig rig;
-        for (const QString& path : {TableScene::HALL_PATH, SessionCache::DEFAULT_BACK_SCENE})
-            ScreenRegistry::add(path, [] { return new Screen; });
-        QVERIFY(rig.sign_in("guide_player"));
-        // The table's own guide stays away; this test puts its guides up by hand.
-        UserFiles::set_setting(TableGuide::DONE_KEY, true);
-        NtfRoomUpdate room;
-        *room.mutable_room() = room_of(2, rig.session().user_id);
-        rig.server->push_to_user(rig.session().user_id, Cmd::ROOM_UPDATE_NTF, room);
-        QVERIFY(rig.pump_paced([&] { return rig.session().in_room(); }));
-        rig.show(TableScene::PATH);
-        auto* table = rig.current<TableScene>();
-        QVERIFY(table);
-        QVERIFY(
-            rig.pump_paced([&] { return table->intake()->phase() == TableIntake::Phase::IDLE; }));
-        const auto feed = [&](const Events& events) {
-            NtfTableEvent ntf;
-            for (const TableEvent& ev : events) *ntf.add_events() = ev;
-            rig.server->push_to_user(rig.session().user_id, Cmd::TABLE_EVENT_NTF, ntf);
-            const qint64 last = events.last().seq();
-            return rig.pump_paced([&] { return table->state().max_seq >= last; });
-        };
+        // The table's own guide stays away (the live table marks it done); this test puts its
+        // guides up by hand.
+        live_table::LiveTable live;
+        QVERIFY(live.open("guide_player"));
+        SceneRig& rig = *live.rig;
+        TableScene* table = live.table;
+        const auto feed = [&](const Events& events) { return live.feed(events); };
         QVERIFY(feed(opening()));
         rig.settle(3);
 
