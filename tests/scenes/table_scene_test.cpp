@@ -9,7 +9,7 @@
 #include "devserver/room.h"
 #include "devserver/scenario.h"
 #include "net/cmd.h"
-#include "scene_rig.h"
+#include "live_table.h"
 #include "scenes/common/tile_view.h"
 #include "scenes/lobby/hall_scene.h"
 #include "scenes/table/layout/table_layout.h"
@@ -44,19 +44,9 @@ Events opening() {
             turn(0, 0, true)};
 }
 
+// Nobody in it is me: the tests set the session's room and seat themselves.
 RoomInfo room_of(int seats, RoomState state) {
-    RoomInfo room;
-    room.set_room_id("550123");
-    room.set_state(state);
-    room.mutable_options()->set_player_count(seats);
-    room.mutable_options()->set_rounds(4);
-    room.mutable_options()->set_action_timeout_sec(15);
-    for (int s = 0; s < seats; ++s) {
-        PlayerBrief* p = room.add_players();
-        p->set_seat(s);
-        p->set_nickname(QStringLiteral("玩家%1").arg(s).toStdString());
-    }
-    return room;
+    return live_table::room_of(seats, 0, state);
 }
 
 QStringList codes(const QList<TileView*>& views) {
