@@ -159,13 +159,6 @@ QParallelAnimationGroup* together(QObject* owner, const QList<QAbstractAnimation
 }
 
 // Frees a one-shot emitter after `seconds`, unless the layer went first.
-void free_after(ParticleEmitter* emitter, double seconds) {
-    QPointer<ParticleEmitter> e(emitter);
-    Clock::instance().after(qint64(std::lround(seconds * 1000)), [e] {
-        if (e) e->deleteLater();
-    });
-}
-
 void land(Control* rays, Control* halo, bool big, double speed) {
     rays->setScale(0.35);
     rays->setOpacity(1.0);
@@ -282,7 +275,7 @@ ParticleEmitter* ClaimFx::confetti(Control* layer, const QPointF& at, double spe
     e->setPos(at);
     e->set_speed(speed);
     e->start();
-    free_after(e, CONFETTI_LINGER_SEC / std::max(speed, 0.1));
+    e->free_after(CONFETTI_LINGER_SEC / std::max(speed, 0.1));
     return e;
 }
 

@@ -1,8 +1,11 @@
 #include "scenes/table/cues/particle_emitter.h"
 
+#include "core/clock.h"
 #include "stage/frame_clock.h"
+#include "ui/theme/ui_style.h"
 
 #include <QPainter>
+#include <QPointer>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -78,6 +81,13 @@ double ParticleEmitter::alpha_of(const Particle& p) const {
     const double life = (_age - p.born) / std::max(_params.lifetime, 1e-6);
     if (life <= _params.fade_from) return 1.0;
     return std::clamp((1.0 - life) / std::max(1.0 - _params.fade_from, 1e-6), 0.0, 1.0);
+}
+
+void ParticleEmitter::free_after(double seconds) {
+    QPointer<ParticleEmitter> self(this);
+    Clock::instance().after(qint64(std::lround(seconds * 1000)), [self] {
+        if (self) UIStyle::drop(self);
+    });
 }
 
 void ParticleEmitter::advance(double dt) {

@@ -70,6 +70,9 @@ public:
     void start();
     // Moves the particle clock on by dt seconds.
     void advance(double dt);
+    // Takes the emitter off its layer that many seconds from now, on the clock timers run on,
+    // and frees it at the end of that frame.
+    void free_after(double seconds);
 
     [[nodiscard]] const Params& params() const { return _params; }
     // Started, and some particle has still to leave or is alive.

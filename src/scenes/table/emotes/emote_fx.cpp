@@ -126,10 +126,7 @@ ParticleEmitter* EmoteFx::sparkle(Control* layer, const QPointF& pos, const QCol
     e->setPos(pos);
     e->set_speed(speed);
     e->start();
-    QPointer<ParticleEmitter> alive(e);
-    Clock::instance().after(qint64(SPARKLE_LINGER_SEC * 1000 / std::max(speed, 0.1)), [alive] {
-        if (alive) UIStyle::drop(alive);
-    });
+    e->free_after(SPARKLE_LINGER_SEC / std::max(speed, 0.1));
     return e;
 }
 
