@@ -48,7 +48,9 @@ QList<mahjong::TableEvent> round_of(qint64& seq) {
     QList<mahjong::TableEvent> out = {round_start(++seq, 1, 0, 83)};
     out << deal(++seq, 0, {11, 12, 13, 15, 22, 22, 25, 31, 32, 33, 41, 43, 45});
     for (int s = 1; s < 4; ++s) out << hidden_deal(++seq, s, 13);
-    out << laizi(++seq, 24, 25) << draw(++seq, 0, 16, 82) << turn(++seq, 0, true);
+    out << laizi(++seq, 24, 25);
+    out << draw(++seq, 0, 16, 82);
+    out << turn(++seq, 0, true);
     return out;
 }
 

@@ -355,6 +355,7 @@ QJsonObject DevServer::control(const QJsonObject& cmd) {
         // {"vip_days": N}: a member for N days from now.
         if (const int days = cmd.value("vip_days").toInt(); days > 0)
             u.vip_until_ms = now_ms() + qint64(days) * 86'400'000;
+        return QJsonObject{{"ok", true}, {"user_id", double(u.id)}};
     } else if (name == "rotate_token") _accounts->set_rotate_on_resume(cmd.value("on").toBool(true));
     else if (name == "expire_tokens") _accounts->expire_tokens();
     else if (name == "connections") return QJsonObject{{"ok", true}, {"count", connection_count()}};

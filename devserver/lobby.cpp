@@ -624,6 +624,13 @@ void Lobby::add_controls() {
                                          {"escaped", s.escaped}, {"frozen_micro", double(s.frozen_micro)}});
             QJsonObject o{{"room_id", QString::fromStdString(r->id())}, {"state", int(r->state())},
                           {"round", r->current_round()}, {"seats", seats}};
+            const RoomOptions& opt = r->options();
+            o["options"] = QJsonObject{{"player_count", opt.player_count()}, {"rounds", opt.rounds()},
+                                       {"base_micro", double(opt.base_micro())},
+                                       {"action_timeout_sec", opt.action_timeout_sec()},
+                                       {"punish_discarder", opt.punish_discarder()},
+                                       {"ruleset", QString::fromStdString(opt.ruleset())}};
+            o["locked"] = r->locked();
             if (r->table()) o["latest_seq"] = double(r->table()->latest_seq());
             rooms.append(o);
         }

@@ -171,7 +171,7 @@ class TablePlayE2eTest : public QObject {
             if (!QTest::qWaitFor([&] { return _table->board()->auto_overlay()->isVisible(); }, 5000))
                 return false;
             click(_table->board()->auto_overlay());
-            QTest::qWaitFor([&] { return !st.auto_play.value(me); }, 5000);
+            (void)QTest::qWaitFor([&] { return !st.auto_play.value(me); }, 5000);
             return true;
         }
         // Once a match: the server refuses a discard as illegal, and the table asks again.

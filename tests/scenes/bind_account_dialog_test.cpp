@@ -92,8 +92,8 @@ private Q_SLOTS:
         _rig->settle(5);
         // The account field takes the focus at the end of the frame.
         QVERIFY(field_of(dialog, "Account")->editor()->hasFocus() ||
-                _rig->stage().scene()->focusItem() &&
-                    field_of(dialog, "Account")->isAncestorOf(_rig->stage().scene()->focusItem()));
+                (_rig->stage().scene()->focusItem() &&
+                 field_of(dialog, "Account")->isAncestorOf(_rig->stage().scene()->focusItem())));
         QVERIFY(QDir().mkpath(QStringLiteral(SHOT_DIR)));
         // The guest tip would lie over the title in the picture.
         UI::instance().toast_stack()->hide();

@@ -399,7 +399,7 @@ private Q_SLOTS:
         if (portrait) QVERIFY(dock.width() > screen.width() - 80);
         else QCOMPARE(dock.width(), HallDock::LANDSCAPE_WIDTH);
         QCOMPARE(dock.center().x(), screen.center().x());
-        for (const QString& text : {"战绩", "钱包", "会员", "设置"}) {
+        for (const char* text : {"战绩", "钱包", "会员", "设置"}) {
             auto* b = rig().find(QStringLiteral("Dock") + text);
             QVERIFY(b);
             QVERIFY(b->size().width() >= DockButton::MIN_SIZE.width());

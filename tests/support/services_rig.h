@@ -30,7 +30,7 @@ struct RigOptions {
     // clock stands at 1 s.
     bool real_sockets = false;
     QSize window = Stage::BASE_LANDSCAPE;
-    Device device;
+    Device device{};
     bool login_screen = false;
 };
 

@@ -241,7 +241,7 @@ QCoro::Task<> TableAutopilot::press_claim() {
         Q_EMIT badge->pressed();
         co_await Clock::instance().sleep(400);
         if (!self || !alive()) co_return;
-        if (auto* chooser = Nodes::find<QGraphicsWidget>(bar, QStringLiteral("Chooser"))) {
+        if (Nodes::find<QGraphicsWidget>(bar, QStringLiteral("Chooser"))) {
             if (shots_on()) co_await Autopilot::shot(_table, QStringLiteral("claim-chooser"));
             if (!self || !alive()) co_return;
             if (const auto cells = bar->chooser_cells(); !cells.isEmpty()) Q_EMIT cells.first()->clicked();

@@ -487,7 +487,7 @@ QCoro::Task<> WaitRoom::toggle_ready() {
     if (resp->ret() == SUCCESS) {
         if (wanted) Sfx::play(QStringLiteral("ready"));
     } else if (resp->ret() == WALLET_INSUFFICIENT) {
-        if (UI* ui = UI::find()) ui->offer_deposit(QStringLiteral("准备"));
+        if (UI* ui = UI::find()) (void)ui->offer_deposit(QStringLiteral("准备"));
     } else {
         toast(RetText::of(resp->ret()), QStringLiteral("warn"));
     }
