@@ -3,11 +3,15 @@
 #include "stage/style_box.h"
 
 #include <QFontMetricsF>
+#include <QImage>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace TextDraw {
 
@@ -47,6 +51,114 @@ bool outlined(const TextLook& look) {
 }
 bool shadowed(const TextLook& look) {
     return look.shadow_color.alpha() > 0;
+}
+
+// Squared distances along one line of n samples to the nearest sample whose f is 0, by the
+// lower envelope of the parabolas rooted at each sample (exact, linear time).
+void distance_1d(const float* f, int n, float* d, std::vector<int>& v, std::vector<float>& z) {
+    constexpr float INF = std::numeric_limits<float>::infinity();
+    int k = 0;
+    v[0] = 0;
+    z[0] = -INF;
+    z[1] = INF;
+    for (int q = 1; q < n; ++q) {
+        float s = 0;
+        for (;;) {
+            const int p = v[size_t(k)];
+            s = ((f[q] + float(q) * float(q)) - (f[p] + float(p) * float(p))) / float(2 * (q - p));
+            if (s > z[size_t(k)] || k == 0) break;
+            --k;
+        }
+        if (s <= z[size_t(k)]) {  // only at k == 0: q replaces the first parabola
+            v[0] = q;
+            z[1] = INF;
+            continue;
+        }
+        ++k;
+        v[size_t(k)] = q;
+        z[size_t(k)] = s;
+        z[size_t(k) + 1] = INF;
+    }
+    k = 0;
+    for (int q = 0; q < n; ++q) {
+        while (z[size_t(k) + 1] < float(q)) ++k;
+        const int p = v[size_t(k)];
+        d[q] = float(q - p) * float(q - p) + f[p];
+    }
+}
+
+// The squared distance of every pixel to the nearest one the glyphs cover at least half.
+std::vector<float> distances(const QImage& cover) {
+    const int w = cover.width(), h = cover.height();
+    // Far enough that no sum of two squares overflows, yet larger than any distance inside.
+    const float far = float(w) * float(w) + float(h) * float(h) + 1;
+    std::vector<float> grid(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const uchar* row = cover.constScanLine(y);
+        for (int x = 0; x < w; ++x) grid[size_t(y) * size_t(w) + size_t(x)] = row[x] >= 128 ? 0.f : far;
+    }
+    const auto n = static_cast<size_t>(std::max(w, h));
+    std::vector<float> f(n), d(n), z(n + 1);
+    std::vector<int> v(n);
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < h; ++y) f[size_t(y)] = grid[size_t(y) * size_t(w) + size_t(x)];
+        distance_1d(f.data(), h, d.data(), v, z);
+        for (int y = 0; y < h; ++y) grid[size_t(y) * size_t(w) + size_t(x)] = d[size_t(y)];
+    }
+    for (int y = 0; y < h; ++y) {
+        float* row = grid.data() + size_t(y) * size_t(w);
+        distance_1d(row, w, d.data(), v, z);
+        std::copy(d.begin(), d.begin() + w, row);
+    }
+    return grid;
+}
+
+// Outline and fill of one line of glyphs, drawn in device pixels: the glyphs' coverage grown by
+// half the outline's width through a distance transform. Stroking every contour with a wide
+// round pen costs several times more, most of a first paint for a large title.
+bool draw_outlined(QPainter* painter, const QPainterPath& path, const QColor& fill, const QColor& outline,
+                   int outline_size) {
+    const QTransform t = painter->deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() <= 0 || std::abs(t.m11() - t.m22()) > 1e-6) return false;
+    const qreal reach = outline_size / 2.0 * t.m11();
+    // A thin pen is cheap to stroke, and there the half pixel of rounding would show.
+    if (reach < 2) return false;
+    const QRect box = t.mapRect(path.boundingRect()).adjusted(-reach - 2, -reach - 2, reach + 2, reach + 2).toAlignedRect();
+    if (box.isEmpty()) return true;
+    QImage cover(box.size(), QImage::Format_Alpha8);
+    cover.fill(0);
+    {
+        QPainter p(&cover);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setTransform(t * QTransform::fromTranslate(-box.x(), -box.y()));
+        p.fillPath(path, Qt::black);
+    }
+    const std::vector<float> dist = distances(cover);
+    QImage out(box.size(), QImage::Format_ARGB32_Premultiplied);
+    const QRgb f = fill.rgba(), o = outline.rgba();
+    const int fa = qAlpha(f), oa = qAlpha(o);
+    for (int y = 0; y < box.height(); ++y) {
+        const uchar* c = cover.constScanLine(y);
+        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        const float* d = dist.data() + size_t(y) * size_t(box.width());
+        for (int x = 0; x < box.width(); ++x) {
+            // The glyph edge lies about half a pixel beyond the centres counted as covered; the
+            // outline's own edge is smoothed over one pixel of distance.
+            const double grown = std::clamp(reach + 1.0 - std::sqrt(double(d[x])), 0.0, 1.0);
+            const int ga = std::max(int(std::lround(grown * 255)), int(c[x]));
+            // The fill over the outline, both by their coverage, premultiplied.
+            const int fc = c[x] * fa / 255, oc = ga * oa / 255 * (255 - fc) / 255;
+            const auto ch = [&](int fv, int ov) { return (fv * fc + ov * oc) / 255; };
+            row[x] = qRgba(ch(qRed(f), qRed(o)), ch(qGreen(f), qGreen(o)), ch(qBlue(f), qBlue(o)), fc + oc);
+        }
+    }
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    out.setDevicePixelRatio(dpr);
+    painter->save();
+    painter->setWorldTransform(QTransform());
+    painter->drawImage(QPointF(box.x() / dpr, box.y() / dpr), out);
+    painter->restore();
+    return true;
 }
 
 }  // namespace
@@ -91,6 +203,11 @@ void draw(QPainter* painter, const QRectF& rect, const QStringList& lines, const
             QPainterPath path;
             path.addText(base, font, line);
             if (shadow) painter->fillPath(path.translated(look.shadow_offset), tinted(look.shadow_color, tint));
+            if (outline && draw_outlined(painter, path, tinted(look.color, tint), tinted(look.outline_color, tint),
+                                         look.outline_size)) {
+                y += line_h;
+                continue;
+            }
             if (outline) {
                 QPen pen(tinted(look.outline_color, tint), look.outline_size, Qt::SolidLine, Qt::RoundCap,
                          Qt::RoundJoin);

@@ -1,0 +1,102 @@
+// Outlined text against its definition: a round pen of the outline's width stroked along the
+// glyph edges, with the fill over it. The fast outline grows the glyphs' coverage instead, so
+// it may differ only along the outline's rim, by the half pixel its coverage is rounded to;
+// scales, device pixel ratios, thin and wide outlines, Latin and Chinese glyphs.
+#include "stage/text_draw.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+const QColor FILL(0xff, 0xf4, 0xd0);
+const QColor OUTLINE(0xc8, 0x5a, 0x10);
+constexpr QPointF AT(10, 10);
+
+QImage canvas(QSizeF logical, qreal dpr) {
+    QImage img((logical * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
+    return img;
+}
+
+QImage reference(const QString& text, const QFont& font, int outline, QSizeF logical, qreal dpr, qreal scale) {
+    QImage img = canvas(logical, dpr);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
+    const QFontMetricsF fm(font);
+    QPainterPath path;
+    path.addText(QPointF(std::round(AT.x()), std::round(AT.y() + fm.ascent())), font, text);
+    p.strokePath(path, QPen(OUTLINE, outline, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.fillPath(path, FILL);
+    return img;
+}
+
+QImage drawn(const QString& text, const QFont& font, int outline, QSizeF logical, qreal dpr, qreal scale) {
+    QImage img = canvas(logical, dpr);
+    QPainter p(&img);
+    p.scale(scale, scale);
+    TextLook look;
+    look.color = FILL;
+    look.outline_color = OUTLINE;
+    look.outline_size = outline;
+    TextDraw::draw(&p, QRectF(AT, logical), {text}, font, look, Qt::AlignLeft | Qt::AlignTop);
+    return img;
+}
+
+}  // namespace
+
+class TextDrawTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void outline_matches_a_round_pen_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("outline");
+        QTest::addColumn<qreal>("dpr");
+        QTest::addColumn<qreal>("scale");
+        QTest::newRow("title, wide outline") << QStringLiteral("Tessivane") << 14 << 1.0 << 1.0;
+        QTest::newRow("thin outline") << QStringLiteral("Tessivane") << 2 << 1.0 << 1.0;
+        QTest::newRow("chinese") << QStringLiteral("好友约局") << 6 << 1.0 << 1.0;
+        QTest::newRow("device ratio 2") << QStringLiteral("好友约局") << 6 << 2.0 << 1.0;
+        QTest::newRow("painter scale 1.5") << QStringLiteral("Tessivane") << 8 << 1.0 << 1.5;
+    }
+    void outline_matches_a_round_pen() {
+        QFETCH(QString, text);
+        QFETCH(int, outline);
+        QFETCH(qreal, dpr);
+        QFETCH(qreal, scale);
+        QFont font;
+        font.setPixelSize(56);
+        font.setBold(true);
+        const QSizeF logical(QFontMetricsF(font).horizontalAdvance(text) * scale + 40 + outline * scale,
+                             QFontMetricsF(font).height() * scale + 40 + outline * scale);
+        const QImage want = reference(text, font, outline, logical, dpr, scale);
+        const QImage got = drawn(text, font, outline, logical, dpr, scale);
+        QCOMPARE(got.size(), want.size());
+        int inked = 0, off = 0, fill_off = 0;
+        for (int y = 0; y < want.height(); ++y)
+            for (int x = 0; x < want.width(); ++x) {
+                const QRgb a = want.pixel(x, y), b = got.pixel(x, y);
+                if (qAlpha(a) == 0 && qAlpha(b) == 0) continue;
+                ++inked;
+                if (std::abs(qAlpha(a) - qAlpha(b)) > 96) ++off;
+                // Where both are solid, the colours are the same within rounding.
+                if (qAlpha(a) == 255 && qAlpha(b) == 255 &&
+                    std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 24)
+                    ++fill_off;
+            }
+        QVERIFY(inked > 1000);
+        QVERIFY2(off * 100 < inked * 2, qPrintable(QStringLiteral("%1 of %2 pixels off").arg(off).arg(inked)));
+        QVERIFY2(fill_off * 100 < inked * 2, qPrintable(QStringLiteral("%1 of %2 colours off").arg(fill_off).arg(inked)));
+    }
+};
+
+QTEST_MAIN(TextDrawTest)
+#include "text_draw_test.moc"
