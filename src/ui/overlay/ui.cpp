@@ -80,17 +80,15 @@ UI::UI(FrameClock& frames, Stage& stage, ScreenHost& host, Session& session, Eve
     _catcher->setObjectName(QStringLiteral("InputCatcher"));
     _catcher->set_fill_parent(true);
     _catcher->hide();
-    _pill = new LoadingPill(this);
-    _reconnect = new ReconnectMask(this);
-    _reconnect->set_fill_parent(true);
-    _rotate = new RotateMask(this);
-    _rotate->set_fill_parent(true);
     _toasts = new ToastStack(this);
-    _confirm = new ConfirmCard(this);
-    _confirm->set_fill_parent(true);
-    // The dimmed snapshots show the screen, not the toasts or pill of the moment.
-    _reconnect->backdrop()->set_cover(this);
-    _confirm->backdrop()->set_cover(this);
+    _toasts->setZValue(Z_TOASTS);
+    // Nothing of these shows on the first frame, and their texts cost a first paint several ms
+    // of font set-up and measuring: they come one frame after it.
+    _frames.defer([self = QPointer<UI>(this)] {
+        if (self) self->_frames.defer([self] {
+            if (self) self->build_overlays();
+        });
+    });
 
     attach_input_aids();
     if (_shell->is_web() && is_phone()) {
@@ -108,12 +106,49 @@ UI::UI(FrameClock& frames, Stage& stage, ScreenHost& host, Session& session, Eve
     fit_window();
 
     connect(&_frames, &FrameClock::frame, this, &UI::on_frame);
-    connect(_confirm, &ConfirmCard::answered, this, &UI::_confirm_done);
     connect(this, &UI::_confirm_done, this, &UI::on_confirm_done);
-    connect(_reconnect, &ReconnectMask::retry_pressed, &_session, [s = &_session] { s->retry_now(); });
-    connect(_reconnect, &ReconnectMask::login_pressed, &_session, [s = &_session] { s->sign_out(); });
     connect(&_bus, &EventBus::toast, this, [this](const QString& text, const QString& kind) { toast(text, kind); });
     connect(&_bus, &EventBus::resumed, this, [this] { toast(QStringLiteral("已重连"), QStringLiteral("ok")); });
+}
+
+void UI::build_overlays() {
+    if (_confirm) return;
+    // In drawing order by their z: each higher one draws above and is pressed first.
+    _pill = new LoadingPill(this);
+    _pill->setZValue(Z_PILL);
+    _reconnect = new ReconnectMask(this);
+    _reconnect->set_fill_parent(true);
+    _reconnect->setZValue(Z_RECONNECT);
+    _rotate = new RotateMask(this);
+    _rotate->set_fill_parent(true);
+    _rotate->setZValue(Z_ROTATE);
+    _confirm = new ConfirmCard(this);
+    _confirm->set_fill_parent(true);
+    _confirm->setZValue(Z_CONFIRM);
+    // The dimmed snapshots show the screen, not the toasts or pill of the moment.
+    _reconnect->backdrop()->set_cover(this);
+    _confirm->backdrop()->set_cover(this);
+    connect(_confirm, &ConfirmCard::answered, this, &UI::_confirm_done);
+    connect(_reconnect, &ReconnectMask::retry_pressed, &_session, [s = &_session] { s->retry_now(); });
+    connect(_reconnect, &ReconnectMask::login_pressed, &_session, [s = &_session] { s->sign_out(); });
+    fit_window();
+}
+
+LoadingPill* UI::loading_pill() const {
+    const_cast<UI*>(this)->build_overlays();
+    return _pill;
+}
+ReconnectMask* UI::reconnect_mask() const {
+    const_cast<UI*>(this)->build_overlays();
+    return _reconnect;
+}
+RotateMask* UI::rotate_mask() const {
+    const_cast<UI*>(this)->build_overlays();
+    return _rotate;
+}
+ConfirmCard* UI::confirm_card() const {
+    const_cast<UI*>(this)->build_overlays();
+    return _confirm;
 }
 
 UI::~UI() {
@@ -171,13 +206,13 @@ void UI::begin_call(Button* button) {
 void UI::end_call(Button* button) {
     _req_count = std::max(0, _req_count - 1);
     if (button) spinner_off(button);
-    if (_req_count == 0) _pill->hide();
+    if (_req_count == 0 && _pill) _pill->hide();
     update_catcher();
 }
 
 void UI::show_pill_later(int token) {
     Clock::instance().after(qint64(LOADING_DELAY * 1000), [self = QPointer<UI>(this), token] {
-        if (self && token == self->_loading_token && self->_req_count > 0) self->_pill->pop();
+        if (self && token == self->_loading_token && self->_req_count > 0) self->loading_pill()->pop();
     });
 }
 
@@ -238,7 +273,7 @@ void UI::spinner_off(Button* button) {
 // Confirm.
 
 QCoro::Task<bool> UI::confirm(QString title, QString body, QString ok_text, QString cancel_text) {
-    _confirm->open(title, body, ok_text, cancel_text, size().width());
+    confirm_card()->open(title, body, ok_text, cancel_text, size().width());
     auto pending = std::make_shared<Pending>();
     // Only the question shown gets the answer: a replaced one is answered false now.
     auto replaced = std::exchange(_confirm_waiting, {pending});
@@ -249,10 +284,10 @@ QCoro::Task<bool> UI::confirm(QString title, QString body, QString ok_text, QStr
     co_return ok;
 }
 
-bool UI::confirm_open() const { return _confirm->isVisible(); }
+bool UI::confirm_open() const { return _confirm && _confirm->isVisible(); }
 
 void UI::on_confirm_done(bool ok) {
-    _confirm->close();
+    if (_confirm) _confirm->close();
     auto waiting = std::exchange(_confirm_waiting, {});
     for (const auto& p : waiting) answer(p, ok);
 }
@@ -274,7 +309,7 @@ bool UI::is_portrait() const { return _stage.is_portrait(); }
 void UI::fit_window() {
     const qreal w = size().width() > 0 ? size().width() : _stage.root()->size().width();
     _toasts->fit(w);
-    _pill->fit(w);
+    if (_pill) _pill->fit(w);
     update_rotate_mask();
 }
 
@@ -285,11 +320,15 @@ void UI::landscape_only(bool on) {
     update_rotate_mask();
 }
 
-void UI::update_rotate_mask() { _rotate->setVisible(_landscape_only && is_portrait()); }
+void UI::update_rotate_mask() {
+    const bool on = _landscape_only && is_portrait();
+    if (on || _rotate) rotate_mask()->setVisible(on);
+}
 
 void UI::on_frame(double dt) {
-    _reconnect->refresh(_session, Clock::instance().now_ms());
-    if (_rotate->isVisible()) _rotate->advance(dt);
+    // A reconnect under way needs its mask now, first frame or not.
+    if (_reconnect || _session.reconnecting) reconnect_mask()->refresh(_session, Clock::instance().now_ms());
+    if (_rotate && _rotate->isVisible()) _rotate->advance(dt);
 }
 
 // The back key.

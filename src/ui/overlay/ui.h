@@ -101,11 +101,12 @@ public:
     [[nodiscard]] int live_toasts() const;
     [[nodiscard]] bool input_blocked() const;
     [[nodiscard]] Control* input_catcher() const { return _catcher; }
-    [[nodiscard]] LoadingPill* loading_pill() const { return _pill; }
-    [[nodiscard]] ReconnectMask* reconnect_mask() const { return _reconnect; }
-    [[nodiscard]] RotateMask* rotate_mask() const { return _rotate; }
+    // The masks, pill and dialog are made after the first frame, or on first use before it.
+    [[nodiscard]] LoadingPill* loading_pill() const;
+    [[nodiscard]] ReconnectMask* reconnect_mask() const;
+    [[nodiscard]] RotateMask* rotate_mask() const;
     [[nodiscard]] ToastStack* toast_stack() const { return _toasts; }
-    [[nodiscard]] ConfirmCard* confirm_card() const { return _confirm; }
+    [[nodiscard]] ConfirmCard* confirm_card() const;
     // The input aids attached at start (null where this build or device has none).
     [[nodiscard]] TouchScroll* touch_scroll() const;
     [[nodiscard]] KeyboardLift* keyboard_lift() const;
@@ -149,6 +150,10 @@ private:
     void update_rotate_mask();
     void place_toasts();
     void attach_input_aids();
+    void build_overlays();
+
+    // The overlay's children by z, the input catcher lowest at 0.
+    static constexpr qreal Z_PILL = 1, Z_RECONNECT = 2, Z_ROTATE = 3, Z_TOASTS = 4, Z_CONFIRM = 5;
 
     FrameClock& _frames;
     Stage& _stage;
