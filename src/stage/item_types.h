@@ -64,6 +64,17 @@ enum : int {
     PIN_PAD = FIRST_FREE + 150,
     HALL_BANNER,
     DOCK_BUTTON,
+    // The create-room dialog.
+    CREATE_ROOM_DIALOG = FIRST_FREE + 160,
+    // The game lobby's tier cards, friend bar and room-number keypad.
+    TIER_CARD = FIRST_FREE + 170,
+    // The room list's rows and seat dots.
+    ROOM_ROW = FIRST_FREE + 180,
+    SEAT_DOTS,
+    // The match records and the replay player.
+    RECORD_CARD = FIRST_FREE + 190,
+    // The wallet's pages.
+    WALLET_PAGE = FIRST_FREE + 200,
 };
 
 }  // namespace ItemType
