@@ -108,6 +108,10 @@ public:
     // The hall's banner strip.
     static constexpr MotionSpec BANNER_FADE{0.4, QEasingCurve::Linear};  // the next banner fading in
 
+    // The create-room dialog's card.
+    static constexpr MotionSpec SHEET_POP{0.16, QEasingCurve::OutBack};    // growing in past its size
+    static constexpr MotionSpec SHEET_FADE{0.12, QEasingCurve::Linear};    // ...and fading in
+
     // 1 is normal, 2 twice as slow, 0 turns motion off: tweens jump to their end.
     static void set_scale(double scale);
     [[nodiscard]] static double scale();

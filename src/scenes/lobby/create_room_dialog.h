@@ -2,10 +2,22 @@
 
 #include "stage/control.h"
 
+#include <QCoroTask>
+#include <QPointer>
 #include <QString>
 #include <QVariantMap>
 
 #include <array>
+
+class BoxContainer;
+class Button;
+class Label;
+class LineEdit;
+class PanelContainer;
+class QAbstractAnimation;
+class ScrollBox;
+class Segmented;
+class Stage;
 
 // The sheet on which a new room is set up: players, rounds, time-out, base stake, discarder
 // penalty, title and password, with the summary and the amount the room will freeze. Hidden
@@ -35,11 +47,66 @@ public:
 
     [[nodiscard]] bool busy() const { return _busy; }
     [[nodiscard]] bool is_open() const { return isVisible(); }
+    [[nodiscard]] QString game_id() const { return _game_id; }
+    // The fixed base, else the one chosen, else 0 (micro-U).
+    [[nodiscard]] qint64 base_in_use() const;
+    // What the room will freeze: the base in use x the round-cap multiple x the rounds.
+    [[nodiscard]] qint64 freeze_micro() const;
+    [[nodiscard]] bool punish() const { return _punish_on; }
 
 Q_SIGNALS:
     // Once per successful create, after the dialog has hidden itself.
     void created(const QString& room_id);
 
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+
 private:
+    void build();
+    BoxContainer* add_row(const QString& caption, QGraphicsWidget* control);
+    Segmented* add_chooser(const QString& name, const QString& caption);
+    void set_punish(bool on);
+    void filter_password();
+    void update_note();
+    void update_summary();
+    void apply_layout();
+    void fit_form();
+    void release_focus();
+    void pop_in();
+    QCoro::Task<> run_create(QVariantMap opts, QString title, QString password);
+    [[nodiscard]] Stage* stage() const;
+
+    QString _game_id;
+    int _round_cap = 24;
+    qint64 _fixed_base = 0;
     bool _busy = false;
+    bool _punish_on = false;
+    bool _filtering = false;
+
+    QPointer<Stage> _stage;
+    PanelContainer* _card = nullptr;
+    BoxContainer* _margin = nullptr;
+    Label* _sheet_title = nullptr;
+    Label* _tier_chip = nullptr;
+    ScrollBox* _form_scroll = nullptr;
+    BoxContainer* _form = nullptr;
+    QList<BoxContainer*> _rows;
+    QList<Label*> _row_labels;
+    Segmented* _players = nullptr;
+    Segmented* _rounds = nullptr;
+    Segmented* _timeout = nullptr;
+    Segmented* _base = nullptr;
+    Label* _base_fixed = nullptr;
+    Button* _punish = nullptr;
+    LineEdit* _title = nullptr;
+    LineEdit* _password = nullptr;
+    Label* _pwd_note = nullptr;
+    BoxContainer* _summary_box = nullptr;
+    Label* _summary_text = nullptr;
+    Label* _freeze = nullptr;
+    Label* _base_note = nullptr;
+    Button* _confirm = nullptr;
+    QPointer<QAbstractAnimation> _pop;
+    QPointer<QAbstractAnimation> _fade;
 };

@@ -94,3 +94,11 @@ void Segmented::relayout() {
     updateGeometry();
     flow(size().width(), true);
 }
+
+void Segmented::set_button_size(const QSizeF& size) {
+    for (Button* b : std::as_const(_buttons)) {
+        b->setMinimumSize(size);
+        b->setMaximumHeight(size.height());
+    }
+    relayout();
+}

@@ -33,6 +33,8 @@ public:
     // Selects v's button (the first when v is not among the values) without emitting changed.
     void select_value(const QVariant& v);
     [[nodiscard]] const QList<Button*>& buttons() const { return _buttons; }
+    // Sizes the buttons there are now: at least size.width() wide, size.height() high.
+    void set_button_size(const QSizeF& size);
 
 Q_SIGNALS:
     // The player pressed a button, also the one already selected.
