@@ -20,9 +20,11 @@
 #include "stage/panel_container.h"
 #include "stage/scroll_box.h"
 #include "support/fake_ws.h"
+#include "support/recording_sound.h"
 #include "ui/controls/segmented.h"
 #include "ui/overlay/confirm_card.h"
 #include "ui/screens/screen_registry.h"
+#include "ui/sound/sfx.h"
 #include "ui/theme/palette.h"
 #include "ui/theme/themes.h"
 
@@ -47,6 +49,7 @@ public:
     DialogHost() {
         set_theme(Themes::dark());
         set_fill_parent(true);
+        Sfx::attach(this);
         dialog = new CreateRoomDialog(this);
     }
     bool go_back() override {
@@ -79,6 +82,7 @@ QStringList texts_of(const Segmented* s) {
 class CreateRoomDialogTest : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<RecordingSound> _sound;
     std::unique_ptr<SceneRig> _rig;
     SceneRig& rig() { return *_rig; }
 
@@ -138,7 +142,11 @@ class CreateRoomDialogTest : public QObject {
     }
 
 private Q_SLOTS:
-    void cleanup() { _rig.reset(); }
+    void cleanup() {
+        _rig.reset();
+        _sound.reset();
+        Sfx::reset();
+    }
 
     void openings_data() {
         QTest::addColumn<QVariantMap>("args");
@@ -597,18 +605,74 @@ private Q_SLOTS:
         shoot(shot);
     }
 
-    // Turning the window re-lays the open dialog.
+    // Turning the window re-lays the dialog, open or hidden.
     void follows_the_window() {
         start();
-        open(from_lobby());
+        CreateRoomDialog* d = open(from_lobby());
         QCOMPARE(part("Card")->size().width(), 640.0);
         rig().stage().resize(Stage::BASE_PORTRAIT);
         rig().settle(4);
         QCOMPARE(part("Card")->size().width(), 456.0);
         QCOMPARE(chooser("Players")->buttons().first()->size().height(), 42.0);
+        d->close();
         rig().stage().resize(Stage::BASE_LANDSCAPE);
         rig().settle(4);
-        QCOMPARE(part("Card")->size().width(), 640.0);
+        QCOMPARE(part("Card")->minimumWidth(), 640.0);
+        QCOMPARE(chooser("Players")->buttons().first()->size().height(), 40.0);
+    }
+
+    // Every opening grows the card in from 0.94 and transparent, about its centre.
+    void card_pops_in() {
+        start();
+        Motion::set_scale(1);
+        for (int opening = 0; opening < 2; ++opening) {
+            dialog()->open(from_lobby());
+            QGraphicsWidget* card = part("Card");
+            QCOMPARE(card->scale(), 0.94);
+            QCOMPARE(card->opacity(), 0.0);
+            rig().run(Motion::SHEET_POP.seconds + 0.05);
+            QCOMPARE(card->transformOriginPoint(), card->rect().center());
+            QCOMPARE(card->scale(), 1.0);
+            QCOMPARE(card->opacity(), 1.0);
+            dialog()->close();
+        }
+    }
+
+    void sounds_data() {
+        QTest::addColumn<QString>("act");
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("a chooser pressed") << "pick" << 1;
+        QTest::newRow("the switch flipped") << "switch" << 1;
+        QTest::newRow("preset") << "preset" << 0;
+        QTest::newRow("typing") << "type" << 0;
+        QTest::newRow("closed") << "close" << 1;
+        QTest::newRow("closed twice") << "close twice" << 1;
+        QTest::newRow("confirm refused") << "refused" << 0;
+        QTest::newRow("confirm sent") << "confirm" << 1;
+    }
+    void sounds() {
+        QFETCH(QString, act);
+        QFETCH(int, clicks);
+        _sound = std::make_unique<RecordingSound>();
+        start();
+        CreateRoomDialog* d = open(from_lobby(QVariant::fromValue(QList<int>{2, 3})));
+        _sound->played.clear();
+        if (act == "pick") pick("Rounds", "8 局");
+        else if (act == "switch") click(part("Punish"));
+        else if (act == "preset") d->preset(2, QStringLiteral("1234"));
+        else if (act == "type") editor("Password")->setText(QStringLiteral("12a"));
+        else if (act == "close") d->close();
+        else if (act == "close twice") {
+            d->close();
+            d->close();
+        } else if (act == "refused") {
+            editor("Password")->setText(QStringLiteral("12"));
+            d->confirm();
+        } else {
+            d->confirm();
+            QVERIFY(rig().pump([&] { return !d->is_open(); }));
+        }
+        QCOMPARE(_sound->played.count(QStringLiteral("ui-click")), clicks);
     }
 
     // Pictures of the room list's opening with its chip and fixed base, a short password and a
