@@ -107,6 +107,21 @@ void CreateRoomDialog::build() {
     _margin->setMaximumWidth(QWIDGETSIZE_MAX);
     _card->add(_margin, 1, Qt::Alignment());
 
+    build_head();
+    build_form();
+    build_footer();
+    wire();
+
+    set_punish(false);
+    _players->setup({}, {});
+    collapse(_tier_chip, false);
+    collapse(_base_fixed, false);
+    update_note();
+    update_summary();
+    apply_layout();
+}
+
+void CreateRoomDialog::build_head() {
     auto* head = named(new BoxContainer(Qt::Horizontal), QStringLiteral("Head"));
     head->set_spacing(12);
     head->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -120,17 +135,19 @@ void CreateRoomDialog::build() {
     UIStyle::font_color(_tier_chip, Qt::white);
     head->add(_tier_chip, 0, Qt::AlignVCenter);
     head->add_stretch();
-    auto* close_btn = named(new Button, QStringLiteral("Close"));
-    close_btn->set_variant(Variant::GHOST_BUTTON);
-    close_btn->set_icon(QStringLiteral(":/assets/icons/close.svg"));
-    close_btn->add_constant_override(ThemeKey::ICON_MAX_WIDTH, 20);
-    close_btn->set_focusable(false);
-    close_btn->setMinimumSize(44, 44);
-    close_btn->setMaximumSize(44, 44);
-    Fx::press(close_btn);
-    head->add(close_btn, 0, Qt::AlignVCenter);
+    _close = named(new Button, QStringLiteral("Close"));
+    _close->set_variant(Variant::GHOST_BUTTON);
+    _close->set_icon(QStringLiteral(":/assets/icons/close.svg"));
+    _close->add_constant_override(ThemeKey::ICON_MAX_WIDTH, 20);
+    _close->set_focusable(false);
+    _close->setMinimumSize(44, 44);
+    _close->setMaximumSize(44, 44);
+    Fx::press(_close);
+    head->add(_close, 0, Qt::AlignVCenter);
     _margin->add(head);
+}
 
+void CreateRoomDialog::build_form() {
     _form_scroll = named(new ScrollBox, QStringLiteral("FormScroll"));
     _form_scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     _form_scroll->setMaximumWidth(QWIDGETSIZE_MAX);
@@ -202,7 +219,9 @@ void CreateRoomDialog::build() {
     Nodes::keep_width(pwd_box->box_layout());
     add_row(QStringLiteral("房间密码"), pwd_box);
     Nodes::keep_width(_form->box_layout());
+}
 
+void CreateRoomDialog::build_footer() {
     auto* summary = named(new PanelContainer, QStringLiteral("Summary"));
     summary->add_style_override(ThemeKey::PANEL, [] {
         StyleBox box = UIStyle::flat(Colors::at_alpha(Qt::black, 0.22), Palette::RADIUS, Palette::LINE, 1);
@@ -244,7 +263,9 @@ void CreateRoomDialog::build() {
     Fx::press(_confirm);
     _margin->add(_confirm);
     Nodes::keep_width(_margin->box_layout());
+}
 
+void CreateRoomDialog::wire() {
     for (Segmented* s : {_players, _rounds, _timeout, _base})
         connect(s, &Segmented::changed, this, [this] {
             Sfx::play(CLICK);
@@ -262,16 +283,8 @@ void CreateRoomDialog::build() {
     });
     connect(_password, &LineEdit::submitted, this, &CreateRoomDialog::confirm);
     connect(_confirm, &Button::clicked, this, &CreateRoomDialog::confirm);
-    connect(close_btn, &Button::clicked, this, &CreateRoomDialog::close);
+    connect(_close, &Button::clicked, this, &CreateRoomDialog::close);
     connect(this, &QGraphicsWidget::geometryChanged, this, &CreateRoomDialog::apply_layout);
-
-    set_punish(false);
-    _players->setup({}, {});
-    collapse(_tier_chip, false);
-    collapse(_base_fixed, false);
-    update_note();
-    update_summary();
-    apply_layout();
 }
 
 BoxContainer* CreateRoomDialog::add_row(const QString& caption, QGraphicsWidget* control) {

@@ -64,6 +64,10 @@ protected:
 
 private:
     void build();
+    void build_head();
+    void build_form();
+    void build_footer();
+    void wire();
     BoxContainer* add_row(const QString& caption, QGraphicsWidget* control);
     Segmented* add_chooser(const QString& name, const QString& caption);
     void set_punish(bool on);
@@ -107,6 +111,7 @@ private:
     Label* _freeze = nullptr;
     Label* _base_note = nullptr;
     Button* _confirm = nullptr;
+    Button* _close = nullptr;
     QPointer<QAbstractAnimation> _pop;
     QPointer<QAbstractAnimation> _fade;
 };
