@@ -677,14 +677,22 @@ private Q_SLOTS:
 
     // Pictures of the room list's opening with its chip and fixed base, a short password and a
     // refused title.
+    void pictures_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QString>("shot");
+        QTest::newRow("landscape") << Stage::BASE_LANDSCAPE << "create_room_dialog_tier_1280x720";
+        QTest::newRow("portrait") << Stage::BASE_PORTRAIT << "create_room_dialog_tier_480x854";
+    }
     void pictures() {
-        start();
+        QFETCH(QSize, window);
+        QFETCH(QString, shot);
+        start(window);
         CreateRoomDialog* d = open(from_list(1'000'000, 2));
         click(part("Punish"));
         editor("RoomTitle")->setText(QStringLiteral("一二三四五六七八九十甲乙丙"));
         editor("Password")->setText(QStringLiteral("12"));
         d->confirm();
-        shoot(QStringLiteral("create_room_dialog_tier_1280x720"));
+        shoot(shot);
     }
 };
 
