@@ -2,6 +2,7 @@
 
 #include "scenes/boot/boot_scene.h"
 #include "scenes/lobby/hall_scene.h"
+#include "scenes/record/record_list_scene.h"
 #include "scenes/table/table_scene.h"
 #include "ui/screens/scene_fade.h"
 #include "ui/screens/screen_registry.h"
@@ -12,6 +13,7 @@ void register_all() {
     ScreenRegistry::add(BootScene::PATH, [] { return new BootScene; });
     ScreenRegistry::add(HallScene::PATH, [] { return new HallScene; });
     ScreenRegistry::add(TableScene::PATH, [] { return new TableScene; });
+    ScreenRegistry::add(RecordListScene::PATH, [] { return new RecordListScene; });
 }
 
 }  // namespace SceneRegistry

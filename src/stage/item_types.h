@@ -73,6 +73,8 @@ enum : int {
     SEAT_DOTS,
     // The match records and the replay player.
     RECORD_CARD = FIRST_FREE + 190,
+    RECORD_EMPTY,
+    REPLAY_BAR,
     // The wallet's pages.
     WALLET_PAGE = FIRST_FREE + 200,
 };
