@@ -3,6 +3,7 @@
 #include "scenes/boot/boot_scene.h"
 #include "scenes/lobby/hall_scene.h"
 #include "scenes/record/record_list_scene.h"
+#include "scenes/record/replay_scene.h"
 #include "scenes/table/table_scene.h"
 #include "ui/screens/scene_fade.h"
 #include "ui/screens/screen_registry.h"
@@ -14,6 +15,7 @@ void register_all() {
     ScreenRegistry::add(HallScene::PATH, [] { return new HallScene; });
     ScreenRegistry::add(TableScene::PATH, [] { return new TableScene; });
     ScreenRegistry::add(RecordListScene::PATH, [] { return new RecordListScene; });
+    ScreenRegistry::add(ReplayScene::PATH, [] { return new ReplayScene; });
 }
 
 }  // namespace SceneRegistry

@@ -52,6 +52,8 @@ public:
     [[nodiscard]] const mahjong::RoomInfo* room_info() const;
     [[nodiscard]] int my_seat() const;
     [[nodiscard]] bool replay_mode() const { return _replay.has_value(); }
+    // The replay's room: the player sets its players' scores before each feed or seek.
+    [[nodiscard]] mahjong::RoomInfo* replay_room() { return _replay ? &_replay->room : nullptr; }
     [[nodiscard]] const TableState& state() const { return _state; }
     [[nodiscard]] TableIntake* intake() const { return _intake; }
     [[nodiscard]] TableBoard* board() const { return _board; }
