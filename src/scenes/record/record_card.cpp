@@ -112,7 +112,7 @@ RecordCard::RecordCard(const MatchSummary& summary, quint64 uid, const QMap<QStr
         column->set_spacing(12);
         auto* top = wide(new BoxContainer(Qt::Horizontal));
         top->set_spacing(12);
-        top->add(info, 1, Qt::AlignLeft | Qt::AlignVCenter);
+        top->add(wide(info), 1, Qt::AlignLeft | Qt::AlignVCenter);
         top->add(result, 0, Qt::AlignRight | Qt::AlignVCenter);
         column->add(top, 0, Qt::Alignment());
         column->add(players, 1, Qt::AlignCenter);
@@ -208,6 +208,7 @@ QGraphicsWidget* RecordCard::build_result(quint64 uid) {
                         QStringLiteral("Money"));
     moved->set_alignment(Qt::AlignRight | Qt::AlignVCenter);
     result->add(moved, 0, Qt::AlignRight);
+    Nodes::keep_width(result->box_layout());
     return result;
 }
 

@@ -47,10 +47,13 @@ BoxContainer* stat_cell(const QString& value, const QString& key) {
     auto* number = named(new Label(value), QStringLiteral("StatValue"));
     UIStyle::font(number, Palette::FONT_NUM, 30);
     UIStyle::font_color(number, HallPalette::ORANGE_DARK);
+    number->set_alignment(Qt::AlignCenter);
     cell->add(number, 0, Qt::AlignHCenter);
     auto* name = named(new Label(key), QStringLiteral("StatKey"));
     name->set_variant(Variant::SUBTLE_LABEL);
+    name->set_alignment(Qt::AlignCenter);
     cell->add(name, 0, Qt::AlignHCenter);
+    Nodes::keep_width(cell->box_layout());
     cell->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     cell->setMaximumWidth(QWIDGETSIZE_MAX);
     // Equal thirds, whatever their texts ask for.
