@@ -6,6 +6,7 @@
 #include "devserver/record_store.h"
 #include "mahjong.pb.h"
 #include "net/cmd.h"
+#include "net/net.h"
 #include "scene_rig.h"
 #include "scenes/record/replay_bar.h"
 #include "scenes/record/replay_scene.h"
@@ -214,6 +215,26 @@ private Q_SLOTS:
         if (toast.isEmpty()) QVERIFY(seen.isEmpty());
         else QVERIFY2(warned, qPrintable(seen.join('|')));
         QVERIFY(!rig().ui().is_landscape_only());
+    }
+
+    // An answer that comes after the screen was left is dropped: no toast, no second change.
+    void late_answer_after_leaving() {
+        QVERIFY(sign_in());
+        rig().server->withhold_next(Cmd::MATCH_REPLAY_RESP);
+        rig().session().cache.set_replay_ref(QString::fromStdString(store_match(2, 1)));
+        rig().show(ReplayScene::PATH);
+        auto* replay = rig().current<ReplayScene>();
+        QVERIFY(replay);
+        QVERIFY(rig().pump([&] { return rig().frames_in("MatchReplayReq") == 1; }));
+        QVERIFY(replay->go_back());
+        QVERIFY(back_at_records());
+        QStringList seen;
+        (void)rig().pump([&] {
+            seen += rig().toasts();
+            return false;
+        }, int(Net::REQUEST_TIMEOUT * 1000) + 1500);
+        QVERIFY2(seen.isEmpty(), qPrintable(seen.join('|')));
+        QCOMPARE(rig().host().current_path(), ReplayScene::RECORDS_PATH);
     }
 
     // A forward step ends just after a visible event, taking the turns and player states before it.
