@@ -20,6 +20,9 @@ struct Entry {
     Kind kind;
     std::string_view body;
     int pair;  // a request's response, a response's request, 0 for a notification
+    // The body's generated default instance: making bodies from it never builds the
+    // descriptors, which costs milliseconds at start.
+    const google::protobuf::Message* (*prototype)();
 };
 
 inline constexpr int PING_REQ = 1;
@@ -90,7 +93,7 @@ inline constexpr int GM_REQ = 9003;
 inline constexpr int GM_RESP = 9004;
 
 // Every id of the protocol, in ascending order.
-const std::map<int, Entry>& SPEC();
+const std::map<int, Entry>& entries();
 
 // The entry of an id, or nullptr when the protocol lacks it.
 [[nodiscard]] const Entry* entry(int id);

@@ -36,12 +36,7 @@ Net::Net(SocketFactory factory, QObject* parent)
     Q_ASSERT(!g_net);
     g_net = this;
     if (!_factory) _factory = [] { return std::make_unique<QtWsClient>(INBOUND_BUFFER); };
-    auto* factory_of_generated = google::protobuf::MessageFactory::generated_factory();
-    for (const auto& [id, entry] : Cmd::SPEC()) {
-        const auto msg = Cmd::new_message(id);
-        Q_ASSERT(msg);
-        _classes[id] = factory_of_generated->GetPrototype(msg->GetDescriptor());
-    }
+    for (const auto& [id, entry] : Cmd::entries()) _classes[id] = entry.prototype();
 }
 
 Net::~Net() {

@@ -94,7 +94,7 @@ class CmdTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void every_id_matches_the_table() {
-        QCOMPARE(int(Cmd::SPEC().size()), int(std::size(kRows)));
+        QCOMPARE(int(Cmd::entries().size()), int(std::size(kRows)));
         QCOMPARE(int(std::size(kRows)), 66);
         int last = 0;
         for (const Row& r : kRows) {
@@ -118,7 +118,7 @@ private Q_SLOTS:
     void bases_and_counts() {
         QSet<QByteArray> bases;
         int req = 0, resp = 0, ntf = 0;
-        for (const auto& [id, e] : Cmd::SPEC()) {
+        for (const auto& [id, e] : Cmd::entries()) {
             bases.insert(QByteArray(e.base.data(), qsizetype(e.base.size())));
             (e.kind == Cmd::Kind::Req ? req : e.kind == Cmd::Kind::Resp ? resp : ntf)++;
             QVERIFY(id >= 1 && id <= 9004);

@@ -84,7 +84,12 @@ class PartialRepaintTest : public QObject {
         _rig = std::make_unique<SceneRig>(QStringList{}, window);
         if (!_rig->sign_in("paint_user")) return false;
         _rig->show(HallScene::PATH);
-        return _rig->pump([&] { return !_rig->current<HallScene>()->games()->empty(); });
+        // The banners arrive from a worker: compared before they are in, a repaint could come
+        // between the two pictures.
+        return _rig->pump([&] {
+            return !_rig->current<HallScene>()->games()->empty() &&
+                   _rig->session().cache.has(SessionCache::BANNER_CACHE);
+        });
     }
     // After a change, the window must hold what a full repaint draws.
     void expect_same(const char* after) {
