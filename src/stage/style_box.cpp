@@ -18,6 +18,43 @@ QCache<QString, QImage>& shadow_cache() {
     return cache;
 }
 
+// Along a rounded rect's straight edges every row (and column) of its mask is the same, and
+// so is every blurred one that the blur reaches from there only: those are left out of the
+// mask that is blurred and put back after as copies of the one kept. The pixels are the same,
+// at a fraction of the cost for the large boxes of panels and cards.
+struct Cut {
+    int keep = 0;     // index in the blurred image of the one line kept for the copies
+    int dropped = 0;  // lines left out after it
+};
+
+// For one direction: the box's length, the padding and reach of the blur, the largest corner
+// radius at either end (a pixel more for the anti-aliased edge of the arc).
+Cut cut_of(int length, int pad, int reach, qreal radius_before, qreal radius_after) {
+    const int first = pad + int(std::ceil(radius_before)) + 1 + reach;
+    const int last = pad + length - int(std::ceil(radius_after)) - 2 - reach;
+    if (last - first < 1) return {};
+    return {first, last - first};
+}
+
+QImage widened(const QImage& small, const Cut& across, const Cut& down) {
+    const QSize full(small.width() + across.dropped, small.height() + down.dropped);
+    QImage out(full, small.format());
+    const int w = small.width();
+    for (int y = 0; y < full.height(); ++y) {
+        const int sy = y <= down.keep ? y : std::max(down.keep, y - down.dropped);
+        const auto* in = reinterpret_cast<const QRgb*>(small.constScanLine(sy));
+        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        if (across.dropped == 0) {
+            std::copy(in, in + w, row);
+            continue;
+        }
+        std::copy(in, in + across.keep + 1, row);
+        std::fill(row + across.keep + 1, row + across.keep + 1 + across.dropped, in[across.keep]);
+        std::copy(in + across.keep + 1, in + w, row + across.keep + 1 + across.dropped);
+    }
+    return out;
+}
+
 // A blurred rounded rect of the given pixel size and colour, padded by the blur reach.
 QImage shadow_image(QSize px_size, const std::array<qreal, 4>& px_radius, int px_blur,
                     const QColor& color) {
@@ -31,12 +68,21 @@ QImage shadow_image(QSize px_size, const std::array<qreal, 4>& px_radius, int px
                             .arg(px_blur)
                             .arg(color.rgba64(), 0, 16);
     if (const QImage* hit = shadow_cache().object(key)) return *hit;
-    QImage mask(px_size + QSize(2 * px_blur, 2 * px_blur), QImage::Format_Alpha8);
+    // The blur's whole reach: three boxes of a third of it each.
+    const int reach = 3 * std::max(1, px_blur / 3);
+    const Cut across = cut_of(px_size.width(), px_blur, reach,
+                              std::max(px_radius[StyleBox::TOP_LEFT], px_radius[StyleBox::BOTTOM_LEFT]),
+                              std::max(px_radius[StyleBox::TOP_RIGHT], px_radius[StyleBox::BOTTOM_RIGHT]));
+    const Cut down = cut_of(px_size.height(), px_blur, reach,
+                            std::max(px_radius[StyleBox::TOP_LEFT], px_radius[StyleBox::TOP_RIGHT]),
+                            std::max(px_radius[StyleBox::BOTTOM_LEFT], px_radius[StyleBox::BOTTOM_RIGHT]));
+    const QSize small(px_size.width() - across.dropped, px_size.height() - down.dropped);
+    QImage mask(small + QSize(2 * px_blur, 2 * px_blur), QImage::Format_Alpha8);
     mask.fill(0);
     {
         QPainter p(&mask);
         p.setRenderHint(QPainter::Antialiasing);
-        p.fillPath(rounded_path(QRectF(QPointF(px_blur, px_blur), QSizeF(px_size)), px_radius), Qt::black);
+        p.fillPath(rounded_path(QRectF(QPointF(px_blur, px_blur), QSizeF(small)), px_radius), Qt::black);
     }
     Blur::blur_alpha(mask, px_blur);
     QImage coloured(mask.size(), QImage::Format_ARGB32_Premultiplied);
@@ -46,6 +92,7 @@ QImage shadow_image(QSize px_size, const std::array<qreal, 4>& px_radius, int px
         p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         p.drawImage(0, 0, mask);
     }
+    if (across.dropped > 0 || down.dropped > 0) coloured = widened(coloured, across, down);
     shadow_cache().insert(key, new QImage(coloured), int(coloured.sizeInBytes() / 1024) + 1);
     return coloured;
 }

@@ -2,6 +2,7 @@
 #include "stage/style_box.h"
 
 #include <QImage>
+#include <QList>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTest>
@@ -74,6 +75,63 @@ private Q_SLOTS:
         }
         QVERIFY(qAlpha(img.pixel(80, 86)) > 0);   // below the box: shadow
         QCOMPARE(qAlpha(img.pixel(80, 110)), 0);  // beyond its reach: nothing
+    }
+
+    // A shadow is its box's rounded rect, padded by the reach, blurred whole and coloured; the
+    // long straight runs of large boxes are made as copies and must come out the same to the
+    // pixel, corners of unequal radii, odd sizes and boxes too small to shorten included.
+    void shadow_is_the_whole_box_blurred_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QList<int>>("radii");  // top left, top right, bottom right, bottom left
+        QTest::addColumn<int>("reach");
+        QTest::newRow("login card") << QSize(440, 370) << QList<int>{24, 24, 24, 24} << 24;
+        QTest::newRow("wide button") << QSize(397, 52) << QList<int>{14, 14, 14, 14} << 8;
+        QTest::newRow("unequal corners") << QSize(301, 203) << QList<int>{40, 0, 10, 3} << 13;
+        QTest::newRow("pill") << QSize(250, 46) << QList<int>{23, 23, 23, 23} << 6;
+        QTest::newRow("too small to shorten") << QSize(30, 30) << QList<int>{10, 10, 10, 10} << 12;
+    }
+    void shadow_is_the_whole_box_blurred() {
+        QFETCH(QSize, size);
+        QFETCH(QList<int>, radii);
+        QFETCH(int, reach);
+        StyleBox box;
+        box.bg = Qt::transparent;
+        for (int c = 0; c < 4; ++c) box.radius[c] = radii[c];
+        box.shadow_color = QColor(20, 40, 90, 140);
+        box.shadow_size = reach;
+        const QSize canvas = size + QSize(2 * reach + 8, 2 * reach + 8);
+        const QRectF at(QPointF(reach + 4, reach + 4), QSizeF(size));
+        QImage got(canvas, QImage::Format_ARGB32_Premultiplied);
+        got.fill(Qt::transparent);
+        {
+            QPainter p(&got);
+            box.paint(&p, at);
+        }
+        QImage mask(size + QSize(2 * reach, 2 * reach), QImage::Format_Alpha8);
+        mask.fill(0);
+        {
+            QPainter p(&mask);
+            p.setRenderHint(QPainter::Antialiasing);
+            std::array<qreal, 4> r{};
+            for (int c = 0; c < 4; ++c) r[c] = box.effective_radius(StyleBox::Corner(c), at.size());
+            p.fillPath(rounded_path(QRectF(QPointF(reach, reach), QSizeF(size)), r), Qt::black);
+        }
+        Blur::blur_alpha(mask, reach);
+        QImage want(canvas, QImage::Format_ARGB32_Premultiplied);
+        want.fill(Qt::transparent);
+        {
+            QImage coloured(mask.size(), QImage::Format_ARGB32_Premultiplied);
+            coloured.fill(box.shadow_color);
+            QPainter c(&coloured);
+            c.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            c.drawImage(0, 0, mask);
+            c.end();
+            QPainter p(&want);
+            p.drawImage(4, 4, coloured);
+        }
+        for (int y = 0; y < canvas.height(); ++y)
+            for (int x = 0; x < canvas.width(); ++x)
+                QVERIFY2(got.pixel(x, y) == want.pixel(x, y), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
     }
 
     // Shadows blur only a mask's alpha; it must come out as the alpha of the full
