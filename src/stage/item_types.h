@@ -54,6 +54,7 @@ enum : int {
     // The table's cues and claim effects.
     FX_SPRITE = FIRST_FREE + 130,
     PARTICLE_EMITTER,
+    FX_RAYS,
     // The table's emotes.
     EMOTE_BUBBLE = FIRST_FREE + 140,
     EMOTE_CELL,

@@ -11,6 +11,7 @@
 #include "ui/input/phone_text.h"
 #include "ui/theme/palette.h"
 
+#include <QCache>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -27,6 +28,8 @@ namespace {
 
 constexpr double RAD_TO_DEG = 180.0 / 3.14159265358979323846;
 constexpr int HALO_PX = 128;
+constexpr qreal RAYS_GROWN = 1.0;
+constexpr qreal RAYS_GROWN_BIG = 1.25;
 
 // One picture of an effect, centred on its parent's origin and turning and scaling about its
 // own centre. While it grows or shrinks it is drawn from one picture made at its resting size,
@@ -124,6 +127,111 @@ private:
     qreal _last_zoom = -1;
 };
 
+// The rays: sixteen alike round a centre, so a turn of 22.5 degrees brings back the same picture.
+// They are drawn from RAYS_STEPS pictures turned once within that span, made at RAYS_RES of
+// their full-grown size on the device and shared by every effect of that tint and size; each
+// frame blits the nearest one, scaled while the rays grow, never through a rotation. A turned
+// blit is dear and Qt hands it to worker threads; a scaled one of a soft picture is not.
+class RaysSprite : public Control {
+public:
+    enum { Type = ItemType::FX_RAYS };
+    [[nodiscard]] int type() const override { return Type; }
+
+    static constexpr int RAYS_STEPS = 24;
+    static constexpr qreal RAYS_SPAN = 22.5;  // degrees between two rays
+    static constexpr qreal RAYS_RES = 1.0;
+    static constexpr int BUDGET_KB = 96 * 1024;
+
+    // grown: the scale the rays grow to, which their pictures are made for.
+    RaysSprite(qreal side, const QColor& tint, qreal grown, QGraphicsItem* parent)
+        : Control(parent), _tint(tint), _grown(grown) {
+        set_mouse_filter(MouseFilter::IGNORE);
+        resize(QSizeF(side, side));
+        setPos(-side / 2, -side / 2);
+        set_pivot(QPointF(side / 2, side / 2));
+    }
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) override {
+        if (size().isEmpty()) return;
+        const QTransform device = painter->deviceTransform();
+        const qreal scale = std::hypot(device.m11(), device.m12());
+        qreal zoom = 1.0;
+        for (const QGraphicsItem* item = this; item; item = item->parentItem()) zoom *= item->scale();
+        if (zoom < 0.01 || scale < 1e-3) return;
+        // The view's own scale, without the motion's, is steady while the effect plays.
+        const qreal view = std::round(scale / zoom * 20) / 20;
+        const int side = std::max(1, int(std::lround(size().width() * view * _grown * RAYS_RES)));
+        const bool even = device.isAffine() && std::abs(device.m11() - device.m22()) <= 1e-6 * scale &&
+                          std::abs(device.m12() + device.m21()) <= 1e-6 * scale;
+        if (!even) {
+            // Mirrored or sheared: no view does that; drawn plainly.
+            painter->save();
+            painter->setRenderHint(QPainter::SmoothPixmapTransform);
+            const QPixmap pm = picture(side, 0);
+            painter->drawPixmap(rect(), pm, QRectF(pm.rect()));
+            painter->restore();
+            return;
+        }
+        const qreal turn = std::atan2(device.m12(), device.m11()) * RAD_TO_DEG;
+        const qreal within = turn - std::floor(turn / RAYS_SPAN) * RAYS_SPAN;
+        const int step = int(std::lround(within / RAYS_SPAN * RAYS_STEPS)) % RAYS_STEPS;
+        const QPixmap pm = picture(side, step);
+
+        // What is drawn, in device pixels: only what the device and the clip show of it.
+        const qreal d = size().width() * scale;
+        const QPointF c = device.map(rect().center());
+        QRectF shown(0, 0, painter->device()->width() * painter->device()->devicePixelRatio(),
+                     painter->device()->height() * painter->device()->devicePixelRatio());
+        if (painter->hasClipping()) shown &= device.mapRect(painter->clipBoundingRect());
+        if (option && !option->exposedRect.isNull()) shown &= device.mapRect(option->exposedRect);
+        const QTransform device_part = painter->worldTransform().inverted() * device;
+        painter->save();
+        painter->setWorldTransform(device_part.inverted());
+        if (std::abs(d - pm.width()) < 0.5) {
+            const QPoint at(int(std::lround(c.x() - pm.width() / 2.0)), int(std::lround(c.y() - pm.height() / 2.0)));
+            const QRect part = shown.toAlignedRect().translated(-at).intersected(pm.rect());
+            if (!part.isEmpty()) {
+                painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+                painter->drawPixmap(at + part.topLeft(), pm, part);
+            }
+        } else {
+            const QRectF to(c.x() - d / 2, c.y() - d / 2, d, d);
+            const QRectF part = to & shown;
+            if (!part.isEmpty()) {
+                const qreal k = pm.width() / d;
+                painter->setRenderHint(QPainter::SmoothPixmapTransform);
+                painter->drawPixmap(part, pm, QRectF((part.topLeft() - to.topLeft()) * k, part.size() * k));
+            }
+        }
+        painter->restore();
+    }
+
+private:
+    QPixmap picture(int side, int step) const {
+        static QCache<QString, QPixmap> made(BUDGET_KB);
+        const QString key = QStringLiteral("%1|%2|%3").arg(_tint.rgba(), 0, 16).arg(side).arg(step);
+        if (const QPixmap* hit = made.object(key)) return *hit;
+        const QPixmap flat = TextureCache::tinted(ClaimFx::RAYS_PATH, QSize(side, side), _tint);
+        QPixmap pm = flat;
+        if (step != 0) {
+            QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            QPainter p(&img);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.translate(side / 2.0, side / 2.0);
+            p.rotate(step * RAYS_SPAN / RAYS_STEPS);
+            p.drawPixmap(QRectF(-side / 2.0, -side / 2.0, side, side), flat, QRectF(flat.rect()));
+            p.end();
+            pm = QPixmap::fromImage(std::move(img));
+        }
+        made.insert(key, new QPixmap(pm), std::max<qsizetype>(1, qsizetype(side) * side * 4 / 1024));
+        return pm;
+    }
+
+    QColor _tint;
+    qreal _grown;
+};
+
 // The halo's gradient, drawn once per colour and stretched to its oval.
 QPixmap halo_picture(const QColor& color) {
     static QHash<QRgb, QPixmap> made;
@@ -162,7 +270,7 @@ QParallelAnimationGroup* together(QObject* owner, const QList<QAbstractAnimation
 void land(Control* rays, Control* halo, bool big, double speed) {
     rays->setScale(0.35);
     rays->setOpacity(1.0);
-    Tween::property(rays, "scale", big ? 1.25 : 1.0, Motion::FX_RAYS_GROW, speed);
+    Tween::property(rays, "scale", big ? RAYS_GROWN_BIG : RAYS_GROWN, Motion::FX_RAYS_GROW, speed);
     Tween::property(rays, "rotation", (big ? 0.6 : 0.35) * RAD_TO_DEG,
                     big ? Motion::FX_RAYS_TURN_BIG : Motion::FX_RAYS_TURN, speed);
     Tween::fade(rays, 0.0, big ? Motion::FX_RAYS_FADE_BIG : Motion::FX_RAYS_FADE, speed);
@@ -210,11 +318,7 @@ Control* ClaimFx::pop(Control* layer, const QPointF& at, const QString& kind, do
     root->setScale(START_SCALE);
     root->setOpacity(0.0);
 
-    const QString tint_path = RAYS_PATH;
-    const QColor tint = rays_tint(kind);
-    auto* rays = new FxSprite(QSizeF(2.4 * h, 2.4 * h),
-                              [tint_path, tint](const QSize& px) { return TextureCache::tinted(tint_path, px, tint); },
-                              root);
+    auto* rays = new RaysSprite(2.4 * h, rays_tint(kind), big ? RAYS_GROWN_BIG : RAYS_GROWN, root);
     rays->setObjectName(QStringLiteral("Rays"));
     rays->setOpacity(0.0);
     auto* halo = new FxSprite(QSizeF(2.0 * h, 1.6 * h),
