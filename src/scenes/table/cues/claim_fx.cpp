@@ -77,8 +77,19 @@ public:
             draw_turned(painter, device);
             return;
         }
+        if (_soft && quarter == 0) {
+            painter->save();
+            painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+            painter->drawPixmap(rect(), _rest.pm, QRectF(_rest.pm.rect()));
+            painter->restore();
+            return;
+        }
         painter->drawPixmap(rect(), _rest.pm, QRectF(_rest.pm.rect()));
     }
+
+    // A picture without edges (a gradient) looks no different scaled by its nearest pixels,
+    // which the raster engine does at a fraction of a smooth scaling's cost.
+    void set_soft(bool soft) { _soft = soft; }
 
     static constexpr qreal TURN_STEP = 1.0;  // degrees
 
@@ -125,6 +136,7 @@ private:
     qreal _turned_at = 0;
     qreal _turned_scale = 0;
     qreal _last_zoom = -1;
+    bool _soft = false;
 };
 
 // The rays: sixteen alike round a centre, so a turn of 22.5 degrees brings back the same picture.
@@ -199,7 +211,7 @@ public:
             const QRectF part = to & shown;
             if (!part.isEmpty()) {
                 const qreal k = pm.width() / d;
-                painter->setRenderHint(QPainter::SmoothPixmapTransform);
+                painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
                 painter->drawPixmap(part, pm, QRectF((part.topLeft() - to.topLeft()) * k, part.size() * k));
             }
         }
@@ -324,6 +336,7 @@ Control* ClaimFx::pop(Control* layer, const QPointF& at, const QString& kind, do
     auto* halo = new FxSprite(QSizeF(2.0 * h, 1.6 * h),
                               [color](const QSize& px) { return scaled_to(halo_picture(color), px); }, root);
     halo->setObjectName(QStringLiteral("Halo"));
+    halo->set_soft(true);
     halo->setOpacity(0.0);
     const QPixmap glyph = ClaimBadge::char_texture(kind);
     const QSizeF natural = glyph.isNull() ? QSizeF(h, h) : QSizeF(glyph.size()) / glyph.devicePixelRatio();
