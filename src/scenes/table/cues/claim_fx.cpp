@@ -31,12 +31,10 @@ constexpr int HALO_PX = 128;
 constexpr qreal RAYS_GROWN = 1.0;
 constexpr qreal RAYS_GROWN_BIG = 1.25;
 
-// One picture of an effect, centred on its parent's origin and turning and scaling about its
-// own centre. While it grows or shrinks it is drawn from one picture made at its resting size,
-// transformed by the painter. Once its size holds, a picture at its device size is made and
-// blitted, which costs a fraction: once for the character and the halo, which then stand still,
-// and once per TURN_STEP for the turning rays (round, so a square holds them at any turn),
-// whose turn is drawn to the nearest step.
+// One picture of an effect (the character, the halo), centred on its parent's origin and
+// scaling about its own centre. While it grows or shrinks it is drawn from one picture made at
+// its resting size, transformed by the painter. Once its size holds, a picture at its device
+// size is made and blitted, which costs a fraction.
 class FxSprite : public Control {
 public:
     enum { Type = ItemType::FX_SPRITE };
@@ -73,10 +71,6 @@ public:
         const QSize px(std::max(1, int(std::lround(size().width() * steady))),
                        std::max(1, int(std::lround(size().height() * steady))));
         if (_rest.pm.isNull() || _rest.px != px) _rest = {_make(px), px};
-        if (still && !quarter && device.isAffine()) {
-            draw_turned(painter, device);
-            return;
-        }
         if (_soft && quarter == 0) {
             painter->save();
             painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -91,40 +85,7 @@ public:
     // which the raster engine does at a fraction of a smooth scaling's cost.
     void set_soft(bool soft) { _soft = soft; }
 
-    static constexpr qreal TURN_STEP = 1.0;  // degrees
-
 private:
-    // The rest picture turned to the nearest step and scaled to the device, drawn untransformed
-    // with its centre on the sprite's.
-    void draw_turned(QPainter* painter, const QTransform& device) {
-        const qreal turn = std::round(std::atan2(device.m12(), device.m11()) * RAD_TO_DEG / TURN_STEP) * TURN_STEP;
-        const qreal scale = std::hypot(device.m11(), device.m12());
-        if (_turned.isNull() || _turned_at != turn || _turned_scale != scale) {
-            const QSizeF s = size() * scale;
-            // What turns is round (the rays): its square holds it at any turn.
-            const int side = int(std::ceil(std::max(s.width(), s.height()))) + 2;
-            QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
-            img.fill(Qt::transparent);
-            QPainter p(&img);
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.translate(side / 2.0, side / 2.0);
-            p.rotate(turn);
-            p.drawPixmap(QRectF(-s.width() / 2, -s.height() / 2, s.width(), s.height()), _rest.pm,
-                         QRectF(_rest.pm.rect()));
-            p.end();
-            _turned = QPixmap::fromImage(std::move(img));
-            _turned_at = turn;
-            _turned_scale = scale;
-        }
-        const QPointF c = device.map(rect().center());
-        painter->save();
-        painter->resetTransform();
-        painter->drawPixmap(QPoint(int(std::lround(c.x() - _turned.width() / 2.0)),
-                                   int(std::lround(c.y() - _turned.height() / 2.0))),
-                            _turned);
-        painter->restore();
-    }
-
     struct Picture {
         QPixmap pm;
         QSize px;
@@ -132,9 +93,6 @@ private:
     Make _make;
     Picture _rest;
     Picture _still;
-    QPixmap _turned;
-    qreal _turned_at = 0;
-    qreal _turned_scale = 0;
     qreal _last_zoom = -1;
     bool _soft = false;
 };
