@@ -98,10 +98,10 @@ private:
 };
 
 // The rays: sixteen alike round a centre, so a turn of 22.5 degrees brings back the same picture.
-// They are drawn from RAYS_STEPS pictures turned once within that span, made at RAYS_RES of
-// their full-grown size on the device and shared by every effect of that tint and size; each
-// frame blits the nearest one, scaled while the rays grow, never through a rotation. A turned
-// blit is dear and Qt hands it to worker threads; a scaled one of a soft picture is not.
+// They are drawn from RAYS_STEPS pictures turned once within that span at their full-grown size
+// on the device, shared by every effect of that tint and size (up to BUDGET_KB): each frame
+// blits the nearest one, untransformed once grown and scaled by nearest pixels while growing,
+// never through a smooth rotation, which the raster engine does slowly and on worker threads.
 class RaysSprite : public Control {
 public:
     enum { Type = ItemType::FX_RAYS };
@@ -109,6 +109,7 @@ public:
 
     static constexpr int RAYS_STEPS = 24;
     static constexpr qreal RAYS_SPAN = 22.5;  // degrees between two rays
+    // Lower makes smaller pictures that are scaled up every frame: dearer than the memory.
     static constexpr qreal RAYS_RES = 1.0;
     static constexpr int BUDGET_KB = 96 * 1024;
 
