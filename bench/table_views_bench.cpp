@@ -7,6 +7,7 @@
 #include "bench_support.h"
 #include "scenes/common/tile_view.h"
 #include "scenes/table/cues/claim_fx.h"
+#include "scenes/table/cues/rays_sprite.h"
 #include "scenes/table/views/action_bar.h"
 #include "scenes/table/views/center_info.h"
 #include "scenes/table/views/meld_view.h"
@@ -41,6 +42,8 @@ constexpr int WARMUP = 20;
 constexpr double GOAL_MS = 4.0;
 constexpr double WIN_GOAL_MS = 8.0;
 constexpr double WIN_GOAL_CPU = 0.30;
+// The rays' pictures, out of the table's 120 MB.
+constexpr double WIN_GOAL_RAYS_MB = 16.0;
 // A win's bursts last 1.68 s: a new pair every 102 frames keeps one in play all the time.
 constexpr int WIN_EVERY = 102;
 
@@ -238,7 +241,14 @@ Figures run_badges(FrameClock& clock) {
 // confetti on the effect layer over the board, which shakes as each glyph lands. CPU share is
 // the process's CPU time over the frames' time at 60 fps; Qt's raster engine spreads large
 // transformed drawings over worker threads, so the frame thread's own share is given too.
-Figures run_win(FrameClock& clock, double& cpu_share, double& main_share) {
+struct WinFigures {
+    Figures frame;
+    double cpu_share = 0;
+    double main_share = 0;
+    double rays_mb = 0;  // the most the rays' pictures held at once
+};
+
+WinFigures run_win(FrameClock& clock) {
     Stage stage;
     stage.resize(Stage::BASE_LANDSCAPE);
     auto* board = new Control(stage.root());
@@ -264,6 +274,7 @@ Figures run_win(FrameClock& clock, double& cpu_share, double& main_share) {
     QElapsedTimer timer;
     std::clock_t cpu = 0;
     double main_cpu = 0;
+    qsizetype rays_bytes = 0;
     for (int f = 0; f < FRAMES; ++f) {
         const std::clock_t cpu_start = std::clock();
         timespec t0{};
@@ -282,6 +293,7 @@ Figures run_win(FrameClock& clock, double& cpu_share, double& main_share) {
             stage.stage_scene()->render(&p, QRectF(frame.rect()), stage.sceneRect());
         }
         frame_ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        rays_bytes = std::max(rays_bytes, RaysSprite::picture_bytes());
         timespec t1{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
         if (f >= WARMUP) {
@@ -291,11 +303,56 @@ Figures run_win(FrameClock& clock, double& cpu_share, double& main_share) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     (void)tiles;
-    cpu_share = (double(cpu) / CLOCKS_PER_SEC) / ((FRAMES - WARMUP) / 60.0);
-    main_share = main_cpu / ((FRAMES - WARMUP) / 60.0);
     frame_ms.erase(frame_ms.begin(), frame_ms.begin() + WARMUP);
-    return {quantile(frame_ms, 0.5), quantile(frame_ms, 0.9),
-            *std::max_element(frame_ms.begin(), frame_ms.end())};
+    return {{quantile(frame_ms, 0.5), quantile(frame_ms, 0.9), *std::max_element(frame_ms.begin(), frame_ms.end())},
+            (double(cpu) / CLOCKS_PER_SEC) / ((FRAMES - WARMUP) / 60.0),
+            main_cpu / ((FRAMES - WARMUP) / 60.0),
+            double(rays_bytes) / (1 << 20)};
+}
+
+void print_win(const WinFigures& win) {
+    std::printf("  median %6.2f ms (goal: under %.0f ms median), p90 %6.2f ms, max %6.2f ms\n"
+                "  CPU %5.1f %% of one core at 60 fps, all threads (goal: under %.0f %%); frame thread "
+                "%5.1f %%\n"
+                "  rays' pictures %5.1f MB at most (goal: <= %.0f MB)\n",
+                win.frame.median, WIN_GOAL_MS, win.frame.p90, win.frame.max, win.cpu_share * 100,
+                WIN_GOAL_CPU * 100, win.main_share * 100, win.rays_mb, WIN_GOAL_RAYS_MB);
+}
+
+// With --rays-variants: the win cue again for a few ways of drawing the rays, taken in turns
+// so that a busy machine weighs on each alike; medians of the rounds.
+void compare_rays(FrameClock& clock) {
+    struct Variant {
+        const char* name;
+        RaysSprite::Tuning tuning;
+    };
+    constexpr qsizetype NO_CAP = qsizetype(1) << 40;
+    const std::vector<Variant> variants = {
+        {"as built (16 MB cap)", {}},
+        {"24 angles, no cap", {24, 1.0, NO_CAP}},
+        {"12 angles", {12, 1.0, NO_CAP}},
+        {"24 angles, half size, scaled up", {24, 0.5, NO_CAP}},
+    };
+    constexpr int ROUNDS = 3;
+    std::vector<std::vector<WinFigures>> runs(variants.size());
+    for (int r = 0; r < ROUNDS; ++r)
+        for (size_t v = 0; v < variants.size(); ++v) {
+            RaysSprite::set_tuning(variants[v].tuning);
+            runs[v].push_back(run_win(clock));
+        }
+    RaysSprite::set_tuning({});
+    std::printf("the same win cue by way of drawing the rays, medians of %d rounds taken in turns:\n", ROUNDS);
+    for (size_t v = 0; v < variants.size(); ++v) {
+        std::vector<double> median, p90, cpu, mb;
+        for (const WinFigures& w : runs[v]) {
+            median.push_back(w.frame.median);
+            p90.push_back(w.frame.p90);
+            cpu.push_back(w.cpu_share * 100);
+            mb.push_back(w.rays_mb);
+        }
+        std::printf("  %-30s median %6.2f ms, p90 %6.2f ms, CPU %5.1f %%, pictures %5.1f MB\n", variants[v].name,
+                    Bench::median(median), Bench::median(p90), Bench::median(cpu), Bench::median(mb));
+    }
 }
 
 }  // namespace
@@ -323,17 +380,12 @@ int main(int argc, char** argv) {
     std::printf("a row of five claim badges popping in and breathing, rebuilt every 30 frames:\n"
                 "  median %6.2f ms, p90 %6.2f ms, max %6.2f ms\n",
                 badges.median, badges.p90, badges.max);
-    double cpu_share = 0, main_share = 0;
     // As the client runs: one worker in Qt's global pool, which the raster engine hands large
     // fills to.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
-    const Figures win = run_win(clock, cpu_share, main_share);
     std::printf("a win cue of two winners over the full board (bursts, sparkles, confetti, shake), "
-                "repainted whole:\n"
-                "  median %6.2f ms (goal: under %.0f ms median), p90 %6.2f ms, max %6.2f ms\n"
-                "  CPU %5.1f %% of one core at 60 fps, all threads (goal: under %.0f %%); frame thread "
-                "%5.1f %%\n",
-                win.median, WIN_GOAL_MS, win.p90, win.max, cpu_share * 100, WIN_GOAL_CPU * 100,
-                main_share * 100);
+                "repainted whole:\n");
+    print_win(run_win(clock));
+    if (app.arguments().contains(QStringLiteral("--rays-variants"))) compare_rays(clock);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "scenes/table/cues/claim_fx.h"
 
 #include "core/clock.h"
+#include "scenes/table/cues/rays_sprite.h"
 #include "scenes/table/emotes/emote_fx.h"
 #include "scenes/table/views/claim_badge.h"
 #include "stage/device_pixels.h"
@@ -11,7 +12,6 @@
 #include "ui/input/phone_text.h"
 #include "ui/theme/palette.h"
 
-#include <QCache>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -95,112 +95,6 @@ private:
     Picture _still;
     qreal _last_zoom = -1;
     bool _soft = false;
-};
-
-// The rays: sixteen alike round a centre, so a turn of 22.5 degrees brings back the same picture.
-// They are drawn from RAYS_STEPS pictures turned once within that span at their full-grown size
-// on the device, shared by every effect of that tint and size (up to BUDGET_KB): each frame
-// blits the nearest one, untransformed once grown and scaled by nearest pixels while growing,
-// never through a smooth rotation, which the raster engine does slowly and on worker threads.
-class RaysSprite : public Control {
-public:
-    enum { Type = ItemType::FX_RAYS };
-    [[nodiscard]] int type() const override { return Type; }
-
-    static constexpr int RAYS_STEPS = 24;
-    static constexpr qreal RAYS_SPAN = 22.5;  // degrees between two rays
-    // Lower makes smaller pictures that are scaled up every frame: dearer than the memory.
-    static constexpr qreal RAYS_RES = 1.0;
-    static constexpr int BUDGET_KB = 96 * 1024;
-
-    // grown: the scale the rays grow to, which their pictures are made for.
-    RaysSprite(qreal side, const QColor& tint, qreal grown, QGraphicsItem* parent)
-        : Control(parent), _tint(tint), _grown(grown) {
-        set_mouse_filter(MouseFilter::IGNORE);
-        resize(QSizeF(side, side));
-        setPos(-side / 2, -side / 2);
-        set_pivot(QPointF(side / 2, side / 2));
-    }
-
-    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) override {
-        if (size().isEmpty()) return;
-        const QTransform device = painter->deviceTransform();
-        const qreal scale = std::hypot(device.m11(), device.m12());
-        qreal zoom = 1.0;
-        for (const QGraphicsItem* item = this; item; item = item->parentItem()) zoom *= item->scale();
-        if (zoom < 0.01 || scale < 1e-3) return;
-        // The view's own scale, without the motion's, is steady while the effect plays.
-        const qreal view = std::round(scale / zoom * 20) / 20;
-        const int side = std::max(1, int(std::lround(size().width() * view * _grown * RAYS_RES)));
-        const bool even = device.isAffine() && std::abs(device.m11() - device.m22()) <= 1e-6 * scale &&
-                          std::abs(device.m12() + device.m21()) <= 1e-6 * scale;
-        if (!even) {
-            // Mirrored or sheared: no view does that; drawn plainly.
-            painter->save();
-            painter->setRenderHint(QPainter::SmoothPixmapTransform);
-            const QPixmap pm = picture(side, 0);
-            painter->drawPixmap(rect(), pm, QRectF(pm.rect()));
-            painter->restore();
-            return;
-        }
-        const qreal turn = std::atan2(device.m12(), device.m11()) * RAD_TO_DEG;
-        const qreal within = turn - std::floor(turn / RAYS_SPAN) * RAYS_SPAN;
-        const int step = int(std::lround(within / RAYS_SPAN * RAYS_STEPS)) % RAYS_STEPS;
-        const QPixmap pm = picture(side, step);
-
-        // What is drawn, in device pixels: only what the device and the clip show of it.
-        const qreal d = size().width() * scale;
-        const QPointF c = device.map(rect().center());
-        QRectF shown(0, 0, painter->device()->width() * painter->device()->devicePixelRatio(),
-                     painter->device()->height() * painter->device()->devicePixelRatio());
-        if (painter->hasClipping()) shown &= device.mapRect(painter->clipBoundingRect());
-        if (option && !option->exposedRect.isNull()) shown &= device.mapRect(option->exposedRect);
-        const QTransform device_part = painter->worldTransform().inverted() * device;
-        painter->save();
-        painter->setWorldTransform(device_part.inverted());
-        if (std::abs(d - pm.width()) < 0.5) {
-            const QPoint at(int(std::lround(c.x() - pm.width() / 2.0)), int(std::lround(c.y() - pm.height() / 2.0)));
-            const QRect part = shown.toAlignedRect().translated(-at).intersected(pm.rect());
-            if (!part.isEmpty()) {
-                painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
-                painter->drawPixmap(at + part.topLeft(), pm, part);
-            }
-        } else {
-            const QRectF to(c.x() - d / 2, c.y() - d / 2, d, d);
-            const QRectF part = to & shown;
-            if (!part.isEmpty()) {
-                const qreal k = pm.width() / d;
-                painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
-                painter->drawPixmap(part, pm, QRectF((part.topLeft() - to.topLeft()) * k, part.size() * k));
-            }
-        }
-        painter->restore();
-    }
-
-private:
-    QPixmap picture(int side, int step) const {
-        static QCache<QString, QPixmap> made(BUDGET_KB);
-        const QString key = QStringLiteral("%1|%2|%3").arg(_tint.rgba(), 0, 16).arg(side).arg(step);
-        if (const QPixmap* hit = made.object(key)) return *hit;
-        const QPixmap flat = TextureCache::tinted(ClaimFx::RAYS_PATH, QSize(side, side), _tint);
-        QPixmap pm = flat;
-        if (step != 0) {
-            QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
-            img.fill(Qt::transparent);
-            QPainter p(&img);
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.translate(side / 2.0, side / 2.0);
-            p.rotate(step * RAYS_SPAN / RAYS_STEPS);
-            p.drawPixmap(QRectF(-side / 2.0, -side / 2.0, side, side), flat, QRectF(flat.rect()));
-            p.end();
-            pm = QPixmap::fromImage(std::move(img));
-        }
-        made.insert(key, new QPixmap(pm), std::max<qsizetype>(1, qsizetype(side) * side * 4 / 1024));
-        return pm;
-    }
-
-    QColor _tint;
-    qreal _grown;
 };
 
 // The halo's gradient, drawn once per colour and stretched to its oval.

@@ -1,0 +1,230 @@
+#include "scenes/table/cues/rays_sprite.h"
+
+#include "scenes/table/cues/claim_fx.h"
+#include "stage/texture_cache.h"
+
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr double RAD_TO_DEG = 180.0 / 3.14159265358979323846;
+// Fewer angles than this and the turning shows its steps: the pictures get smaller instead.
+constexpr int MIN_STEPS = 12;
+// Below this side the pictures would be scaled up past recognition; the cap gives way first.
+constexpr int MIN_SIDE = 128;
+constexpr int STRIP_ROWS = 32;
+
+RaysSprite::Tuning& tuning() {
+    static RaysSprite::Tuning t;
+    return t;
+}
+
+qsizetype& made_bytes() {
+    static qsizetype n = 0;
+    return n;
+}
+
+// What the live sets will hold once all their angles are made.
+qsizetype& reserved_bytes() {
+    static qsizetype n = 0;
+    return n;
+}
+
+int even(double v) { return std::max(2, int(std::lround(v / 2)) * 2); }
+
+int halves_of(int steps) { return steps / 2 + 1; }
+
+qsizetype set_bytes(int side, int steps) { return qsizetype(halves_of(steps)) * side * (side / 2) * 4; }
+
+// Blits img with its top-left at the device pixel `at`, mirrored left to right (across)
+// and/or top to bottom (down), only where `shown`. A mirroring transform sends the raster
+// engine down its scaling path at several times a blit's cost, so the rows are turned into a
+// small strip and the strip is blitted.
+void blit_mirrored(QPainter* painter, const QPoint& at, const QImage& img, bool across, bool down, const QRect& shown) {
+    const QRect part = shown.translated(-at).intersected(img.rect());
+    if (part.isEmpty()) return;
+    if (!across && !down) {
+        painter->drawImage(at + part.topLeft(), img, part);
+        return;
+    }
+    static QImage strip;
+    if (strip.width() < part.width())
+        strip = QImage(part.width(), STRIP_ROWS, QImage::Format_ARGB32_Premultiplied);
+    const int w = img.width(), h = img.height();
+    for (int row = part.top(); row <= part.bottom(); row += STRIP_ROWS) {
+        const int n = std::min(STRIP_ROWS, part.bottom() + 1 - row);
+        for (int j = 0; j < n; ++j) {
+            const int from = down ? h - 1 - (row + j) : row + j;
+            const auto* src = reinterpret_cast<const quint32*>(img.constScanLine(from));
+            auto* dst = reinterpret_cast<quint32*>(strip.scanLine(j));
+            if (across)
+                std::reverse_copy(src + (w - 1 - part.right()), src + (w - part.left()), dst);
+            else
+                std::copy(src + part.left(), src + part.right() + 1, dst);
+        }
+        painter->drawImage(at + QPoint(part.left(), row), strip, QRect(0, 0, part.width(), n));
+    }
+}
+
+}  // namespace
+
+struct RaysSprite::Pictures {
+    QString key;
+    QColor tint;
+    int wanted = 0;
+    int side = 0;
+    int steps = STEPS;
+    qsizetype reserved = 0;
+    std::vector<QImage> halves;  // the upper half of the fan at step i of the span
+
+    ~Pictures() {
+        for (const QImage& img : halves) made_bytes() -= img.sizeInBytes();
+        reserved_bytes() -= reserved;
+        registry().remove(key);
+    }
+
+    static QHash<QString, std::weak_ptr<Pictures>>& registry() {
+        static QHash<QString, std::weak_ptr<Pictures>> sets;
+        return sets;
+    }
+
+    // The set for a tint at a wanted side, shared while anyone holds it. Under the cap it
+    // takes fewer angles first, down to MIN_STEPS, then smaller pictures.
+    static std::shared_ptr<Pictures> get(const QColor& tint, int wanted) {
+        const Tuning& t = tuning();
+        const QString key = QStringLiteral("%1|%2|%3|%4").arg(tint.rgba(), 0, 16).arg(wanted).arg(t.steps).arg(t.res);
+        if (auto live = registry().value(key).lock()) return live;
+        auto set = std::make_shared<Pictures>();
+        set->key = key;
+        set->tint = tint;
+        set->wanted = wanted;
+        const qsizetype left = std::max<qsizetype>(t.cap_bytes - reserved_bytes(), 0);
+        int steps = std::max(1, t.steps);
+        while (steps - 2 >= MIN_STEPS && set_bytes(wanted, steps) > left) steps -= 2;
+        int side = wanted;
+        if (set_bytes(side, steps) > left)
+            side = std::max(std::min(wanted, MIN_SIDE), even(std::sqrt(double(left) / (2.0 * halves_of(steps))) - 1));
+        set->steps = steps;
+        set->side = side;
+        set->reserved = set_bytes(side, steps);
+        set->halves.resize(halves_of(steps));
+        reserved_bytes() += set->reserved;
+        registry().insert(key, set);
+        return set;
+    }
+
+    const QImage& half(int step) {
+        QImage& img = halves[step];
+        if (!img.isNull()) return img;
+        const QPixmap flat = TextureCache::pixmap(ClaimFx::RAYS_PATH, QSize(side, side));
+        img = QImage(side, side / 2, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.translate(side / 2.0, side / 2.0);
+        p.rotate(step * SPAN / steps);
+        p.drawPixmap(QRectF(-side / 2.0, -side / 2.0, side, side), flat, QRectF(flat.rect()));
+        p.resetTransform();
+        // The picture is white: the tint takes its alpha.
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(img.rect(), tint);
+        p.end();
+        made_bytes() += img.sizeInBytes();
+        return img;
+    }
+};
+
+RaysSprite::RaysSprite(qreal side, const QColor& tint, qreal grown, QGraphicsItem* parent)
+    : Control(parent), _tint(tint), _grown(grown) {
+    set_mouse_filter(MouseFilter::IGNORE);
+    resize(QSizeF(side, side));
+    setPos(-side / 2, -side / 2);
+    set_pivot(QPointF(side / 2, side / 2));
+}
+
+RaysSprite::~RaysSprite() = default;
+
+qsizetype RaysSprite::picture_bytes() { return made_bytes(); }
+
+int RaysSprite::angles() const { return _pictures ? _pictures->steps : 0; }
+
+void RaysSprite::set_tuning(const Tuning& t) { tuning() = t; }
+
+void RaysSprite::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) {
+    if (size().isEmpty()) return;
+    const QTransform device = painter->deviceTransform();
+    const qreal scale = std::hypot(device.m11(), device.m12());
+    qreal zoom = 1.0;
+    for (const QGraphicsItem* item = this; item; item = item->parentItem()) zoom *= item->scale();
+    if (zoom < 0.01 || scale < 1e-3) return;
+    // The view's own scale, without the motion's, is steady while the effect plays.
+    const qreal view = std::round(scale / zoom * 20) / 20;
+    const int wanted = even(size().width() * view * _grown * tuning().res);
+    if (!_pictures || _pictures->wanted != wanted)
+        _pictures = Pictures::get(_tint, wanted);
+    Pictures& pics = *_pictures;
+    const qreal w = size().width();
+
+    const bool even_turn = device.isAffine() && std::abs(device.m11() - device.m22()) <= 1e-6 * scale &&
+                           std::abs(device.m12() + device.m21()) <= 1e-6 * scale;
+    if (!even_turn) {
+        // Mirrored or sheared: no view does that; drawn plainly.
+        const QImage& img = pics.half(0);
+        painter->save();
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->drawImage(QRectF(0, 0, w, w / 2), img, QRectF(img.rect()));
+        painter->setTransform(QTransform(-1, 0, 0, -1, w, w), true);
+        painter->drawImage(QRectF(0, 0, w, w / 2), img, QRectF(img.rect()));
+        painter->restore();
+        return;
+    }
+    const qreal turn = std::atan2(device.m12(), device.m11()) * RAD_TO_DEG;
+    const qreal within = turn - std::floor(turn / SPAN) * SPAN;
+    const int step = int(std::lround(within / SPAN * pics.steps)) % pics.steps;
+    // Past the middle of the span the fan is the mirror image of one short of it.
+    const bool mirrored = step > pics.steps / 2;
+    const QImage& img = pics.half(mirrored ? pics.steps - step : step);
+
+    // In device pixels from here on, limited to what the device and the clip show.
+    const int d = even(w * scale);
+    const QPointF c = device.map(rect().center());
+    QRectF shown(0, 0, painter->device()->width() * painter->device()->devicePixelRatio(),
+                 painter->device()->height() * painter->device()->devicePixelRatio());
+    if (painter->hasClipping()) shown &= device.mapRect(painter->clipBoundingRect());
+    if (option && !option->exposedRect.isNull()) shown &= device.mapRect(option->exposedRect);
+    const QRect top(int(std::lround(c.x() - d / 2.0)), int(std::lround(c.y() - d / 2.0)), d, d / 2);
+    const QRect bottom = top.translated(0, d / 2);
+    const QRect on_device = shown.toAlignedRect();
+    if (!on_device.intersects(top | bottom)) return;
+    const QTransform base = (painter->worldTransform().inverted() * device).inverted();
+    painter->save();
+    painter->setWorldTransform(base);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // The lower half is the upper one turned half round; past the middle of the span the upper
+    // half is mirrored left to right and the lower one top to bottom.
+    const bool top_across = mirrored, bottom_across = !mirrored;
+    if (d == img.width()) {
+        blit_mirrored(painter, top.topLeft(), img, top_across, false, on_device);
+        blit_mirrored(painter, bottom.topLeft(), img, bottom_across, true, on_device);
+    } else {
+        // Growing or over the cap: scaled by nearest pixels, mirrored by the transform.
+        if (!shown.contains(QRectF(top | bottom))) painter->setClipRect(shown, Qt::IntersectClip);
+        const auto scaled = [&](const QRect& to, bool across, bool down) {
+            const QRectF r(to);
+            const QTransform flip(across ? -1 : 1, 0, 0, down ? -1 : 1, across ? 2 * r.center().x() : 0,
+                                  down ? 2 * r.center().y() : 0);
+            painter->setWorldTransform(flip * base);
+            painter->drawImage(r, img, QRectF(img.rect()));
+        };
+        scaled(top, top_across, false);
+        scaled(bottom, bottom_across, true);
+    }
+    painter->restore();
+}
