@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <ctime>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 using Bench::quantile;
@@ -319,16 +320,35 @@ void print_win(const WinFigures& win) {
                 WIN_GOAL_CPU * 100, win.main_share * 100, win.rays_mb, WIN_GOAL_RAYS_MB);
 }
 
+// A big effect's rays drawn at every angle on a stage of their own, which holds their pictures
+// while it lives: the cues' rays of the same tint and size share them.
+std::unique_ptr<Stage> keep_rays() {
+    auto stage = std::make_unique<Stage>();
+    stage->resize(Stage::BASE_LANDSCAPE);
+    auto* holder = new Control(stage->root());
+    holder->setPos(640, 360);
+    auto* rays = new RaysSprite(2.4 * ClaimFx::H_BIG, ClaimFx::rays_tint(QStringLiteral("hu")), 1.25, holder);
+    QImage frame(Stage::BASE_LANDSCAPE, QImage::Format_ARGB32_Premultiplied);
+    for (int i = 0; i <= RaysSprite::STEPS; ++i) {
+        rays->setRotation(i * RaysSprite::SPAN / RaysSprite::STEPS);
+        QPainter p(&frame);
+        stage->stage_scene()->render(&p, QRectF(frame.rect()), stage->sceneRect());
+    }
+    return stage;
+}
+
 // With --rays-variants: the win cue again for a few ways of drawing the rays, taken in turns
 // so that a busy machine weighs on each alike; medians of the rounds.
 void compare_rays(FrameClock& clock) {
     struct Variant {
         const char* name;
         RaysSprite::Tuning tuning;
+        bool kept = false;  // the pictures made once and held across the cues
     };
     constexpr qsizetype NO_CAP = qsizetype(1) << 40;
     const std::vector<Variant> variants = {
         {"as built (16 MB cap)", {}},
+        {"as built, pictures kept", {}, true},
         {"24 angles, no cap", {24, 1.0, NO_CAP}},
         {"12 angles", {12, 1.0, NO_CAP}},
         {"24 angles, half size, scaled up", {24, 0.5, NO_CAP}},
@@ -338,6 +358,8 @@ void compare_rays(FrameClock& clock) {
     for (int r = 0; r < ROUNDS; ++r)
         for (size_t v = 0; v < variants.size(); ++v) {
             RaysSprite::set_tuning(variants[v].tuning);
+            std::unique_ptr<Stage> keeper;
+            if (variants[v].kept) keeper = keep_rays();
             runs[v].push_back(run_win(clock));
         }
     RaysSprite::set_tuning({});

@@ -62,7 +62,8 @@ class RaysSpriteTest : public QObject {
             const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
             const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
             for (int x = 0; x < a.width(); ++x) {
-                const int d = std::max({std::abs(qRed(ra[x]) - qRed(rb[x])), std::abs(qGreen(ra[x]) - qGreen(rb[x])),
+                const int d = std::max({std::abs(qRed(ra[x]) - qRed(rb[x])),
+                                        std::abs(qGreen(ra[x]) - qGreen(rb[x])),
                                         std::abs(qBlue(ra[x]) - qBlue(rb[x]))});
                 off += d > 64;
             }

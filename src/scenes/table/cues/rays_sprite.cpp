@@ -37,17 +37,24 @@ qsizetype& reserved_bytes() {
     return n;
 }
 
-int even(double v) { return std::max(2, int(std::lround(v / 2)) * 2); }
+int even(double v) {
+    return std::max(2, int(std::lround(v / 2)) * 2);
+}
 
-int halves_of(int steps) { return steps / 2 + 1; }
+int halves_of(int steps) {
+    return steps / 2 + 1;
+}
 
-qsizetype set_bytes(int side, int steps) { return qsizetype(halves_of(steps)) * side * (side / 2) * 4; }
+qsizetype set_bytes(int side, int steps) {
+    return qsizetype(halves_of(steps)) * side * (side / 2) * 4;
+}
 
 // Blits img with its top-left at the device pixel `at`, mirrored left to right (across)
 // and/or top to bottom (down), only where `shown`. A mirroring transform sends the raster
 // engine down its scaling path at several times a blit's cost, so the rows are turned into a
 // small strip and the strip is blitted.
-void blit_mirrored(QPainter* painter, const QPoint& at, const QImage& img, bool across, bool down, const QRect& shown) {
+void blit_mirrored(QPainter* painter, const QPoint& at, const QImage& img, bool across, bool down,
+                   const QRect& shown) {
     const QRect part = shown.translated(-at).intersected(img.rect());
     if (part.isEmpty()) return;
     if (!across && !down) {
@@ -99,7 +106,11 @@ struct RaysSprite::Pictures {
     // takes fewer angles first, down to MIN_STEPS, then smaller pictures.
     static std::shared_ptr<Pictures> get(const QColor& tint, int wanted) {
         const Tuning& t = tuning();
-        const QString key = QStringLiteral("%1|%2|%3|%4").arg(tint.rgba(), 0, 16).arg(wanted).arg(t.steps).arg(t.res);
+        const QString key = QStringLiteral("%1|%2|%3|%4")
+                                .arg(tint.rgba(), 0, 16)
+                                .arg(wanted)
+                                .arg(t.steps)
+                                .arg(t.res);
         if (auto live = registry().value(key).lock()) return live;
         auto set = std::make_shared<Pictures>();
         set->key = key;
@@ -110,7 +121,8 @@ struct RaysSprite::Pictures {
         while (steps - 2 >= MIN_STEPS && set_bytes(wanted, steps) > left) steps -= 2;
         int side = wanted;
         if (set_bytes(side, steps) > left)
-            side = std::max(std::min(wanted, MIN_SIDE), even(std::sqrt(double(left) / (2.0 * halves_of(steps))) - 1));
+            side = std::max(std::min(wanted, MIN_SIDE),
+                            even(std::sqrt(double(left) / (2.0 * halves_of(steps))) - 1));
         set->steps = steps;
         set->side = side;
         set->reserved = set_bytes(side, steps);
@@ -151,11 +163,17 @@ RaysSprite::RaysSprite(qreal side, const QColor& tint, qreal grown, QGraphicsIte
 
 RaysSprite::~RaysSprite() = default;
 
-qsizetype RaysSprite::picture_bytes() { return made_bytes(); }
+qsizetype RaysSprite::picture_bytes() {
+    return made_bytes();
+}
 
-int RaysSprite::angles() const { return _pictures ? _pictures->steps : 0; }
+int RaysSprite::angles() const {
+    return _pictures ? _pictures->steps : 0;
+}
 
-void RaysSprite::set_tuning(const Tuning& t) { tuning() = t; }
+void RaysSprite::set_tuning(const Tuning& t) {
+    tuning() = t;
+}
 
 void RaysSprite::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) {
     if (size().isEmpty()) return;
@@ -167,12 +185,12 @@ void RaysSprite::paint(QPainter* painter, const QStyleOptionGraphicsItem* option
     // The view's own scale, without the motion's, is steady while the effect plays.
     const qreal view = std::round(scale / zoom * 20) / 20;
     const int wanted = even(size().width() * view * _grown * tuning().res);
-    if (!_pictures || _pictures->wanted != wanted)
-        _pictures = Pictures::get(_tint, wanted);
+    if (!_pictures || _pictures->wanted != wanted) _pictures = Pictures::get(_tint, wanted);
     Pictures& pics = *_pictures;
     const qreal w = size().width();
 
-    const bool even_turn = device.isAffine() && std::abs(device.m11() - device.m22()) <= 1e-6 * scale &&
+    const bool even_turn = device.isAffine() &&
+                           std::abs(device.m11() - device.m22()) <= 1e-6 * scale &&
                            std::abs(device.m12() + device.m21()) <= 1e-6 * scale;
     if (!even_turn) {
         // Mirrored or sheared: no view does that; drawn plainly.
@@ -218,8 +236,8 @@ void RaysSprite::paint(QPainter* painter, const QStyleOptionGraphicsItem* option
         if (!shown.contains(QRectF(top | bottom))) painter->setClipRect(shown, Qt::IntersectClip);
         const auto scaled = [&](const QRect& to, bool across, bool down) {
             const QRectF r(to);
-            const QTransform flip(across ? -1 : 1, 0, 0, down ? -1 : 1, across ? 2 * r.center().x() : 0,
-                                  down ? 2 * r.center().y() : 0);
+            const QTransform flip(across ? -1 : 1, 0, 0, down ? -1 : 1,
+                                  across ? 2 * r.center().x() : 0, down ? 2 * r.center().y() : 0);
             painter->setWorldTransform(flip * base);
             painter->drawImage(r, img, QRectF(img.rect()));
         };
