@@ -26,8 +26,9 @@ class RaysSpriteTest : public QObject {
 
     std::unique_ptr<Stage> _stage;
 
-    QImage render() {
-        QImage img(Stage::BASE_LANDSCAPE, QImage::Format_ARGB32_Premultiplied);
+    // The stage drawn at `view` times its size, as a smaller or denser window draws it.
+    QImage render(qreal view = 1.0) {
+        QImage img(Stage::BASE_LANDSCAPE * view, QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::black);
         QPainter p(&img);
         p.setRenderHints(_stage->renderHints());
@@ -103,17 +104,20 @@ private Q_SLOTS:
         QTest::addColumn<qreal>("side");
         QTest::addColumn<qreal>("turn");
         QTest::addColumn<qreal>("scale");
-        QTest::newRow("at rest") << 480.0 << 0.0 << 1.0;
-        QTest::newRow("early in the span") << 480.0 << 5.0 << 1.0;
-        QTest::newRow("the middle of the span") << 480.0 << 11.25 << 1.0;
-        QTest::newRow("past the middle: mirrored") << 480.0 << 15.0 << 1.0;
-        QTest::newRow("late in the span") << 480.0 << 21.0 << 1.0;
-        QTest::newRow("in the next span") << 480.0 << 29.0 << 1.0;
-        QTest::newRow("turned back") << 480.0 << -8.0 << 1.0;
-        QTest::newRow("growing, early") << 480.0 << 6.0 << 0.55;
-        QTest::newRow("growing, mirrored") << 480.0 << 17.0 << 0.55;
-        QTest::newRow("over the cap: scaled up") << 1400.0 << 7.0 << 1.0;
-        QTest::newRow("over the cap, mirrored") << 1400.0 << 16.0 << 1.0;
+        QTest::addColumn<qreal>("view");
+        QTest::newRow("at rest") << 480.0 << 0.0 << 1.0 << 1.0;
+        QTest::newRow("early in the span") << 480.0 << 5.0 << 1.0 << 1.0;
+        QTest::newRow("the middle of the span") << 480.0 << 11.25 << 1.0 << 1.0;
+        QTest::newRow("past the middle: mirrored") << 480.0 << 15.0 << 1.0 << 1.0;
+        QTest::newRow("late in the span") << 480.0 << 21.0 << 1.0 << 1.0;
+        QTest::newRow("in the next span") << 480.0 << 29.0 << 1.0 << 1.0;
+        QTest::newRow("turned back") << 480.0 << -8.0 << 1.0 << 1.0;
+        QTest::newRow("growing, early") << 480.0 << 6.0 << 0.55 << 1.0;
+        QTest::newRow("growing, mirrored") << 480.0 << 17.0 << 0.55 << 1.0;
+        QTest::newRow("over the cap: scaled up") << 1400.0 << 7.0 << 1.0 << 1.0;
+        QTest::newRow("over the cap, mirrored") << 1400.0 << 16.0 << 1.0 << 1.0;
+        QTest::newRow("a smaller window") << 480.0 << 15.0 << 1.0 << 0.5;
+        QTest::newRow("a denser window, fewer angles") << 480.0 << 7.0 << 1.0 << 2.0;
     }
     // Against the fan turned smoothly: what differs is the width of an edge, while a mirror
     // image or a half out of place differs on a good part of it.
@@ -121,18 +125,19 @@ private Q_SLOTS:
         QFETCH(qreal, side);
         QFETCH(qreal, turn);
         QFETCH(qreal, scale);
+        QFETCH(qreal, view);
         RaysSprite* r = rays(side);
         r->setRotation(turn);
         r->setScale(scale);
-        const QImage drawn = render();
-        QVERIFY(side < 1000 ? r->angles() == RaysSprite::STEPS : r->angles() < RaysSprite::STEPS);
+        const QImage drawn = render(view);
+        QVERIFY(side * view < 900 ? r->angles() == RaysSprite::STEPS : r->angles() < RaysSprite::STEPS);
         r->setVisible(false);
-        const QImage under = render();
+        const QImage under = render(view);
         // The fan is drawn at the nearest of the angles its pictures are made for.
         const qreal step = RaysSprite::SPAN / r->angles();
         const qreal shown = std::round(turn / step) * step;
-        const QImage right = reference(under, QPointF(640, 360), side * scale, shown);
-        const QImage wrong = reference(under, QPointF(640, 360), side * scale, -shown);
+        const QImage right = reference(under, QPointF(640, 360) * view, side * scale * view, shown);
+        const QImage wrong = reference(under, QPointF(640, 360) * view, side * scale * view, -shown);
         const double off = differing(drawn, right);
         QVERIFY2(off < 0.01, qPrintable(QStringLiteral("%1 of the pixels differ").arg(off)));
         if (std::fmod(std::abs(turn), RaysSprite::SPAN / 2) > 2)
