@@ -5,6 +5,7 @@
 #include "core/tiles.h"
 #include "stage/motion.h"
 #include "stage/stage.h"
+#include "support/manual_clock.h"
 #include "support/services_rig.h"
 
 #include <QGraphicsSceneHoverEvent>
@@ -306,8 +307,10 @@ private Q_SLOTS:
         QVERIFY(!lit(100 + 88 + 3, 100 + 40));  // and right of it
     }
 
-    // While a tile's zoom changes it makes no pictures; once the zoom holds, it makes one.
+    // While a tile's zoom changes it makes no pictures, not even when it is painted twice
+    // between two steps of the change; once the zoom has held for a while, it makes one.
     void zooming_waits_for_the_zoom_to_hold() {
+        ManualClock clock;
         auto* holder = new Control(_stage->root());
         holder->setPos(300, 300);
         new TileView(26, u"river", holder);
@@ -319,11 +322,13 @@ private Q_SLOTS:
         frame();
         const int made = TileView::pictures_made();
         for (int i = 1; i <= 10; ++i) {
+            clock.advance(FrameClock::INTERVAL_MS);
             holder->setScale(1.0 + 0.05 * i);
+            frame();
             frame();
         }
         QCOMPARE(TileView::pictures_made(), made);
-        QCoreApplication::processEvents();
+        clock.advance(TileView::ZOOM_HOLD_MS);
         frame();
         QCOMPARE(TileView::pictures_made(), made + 1);
         frame();

@@ -1,5 +1,6 @@
 #include "scenes/common/tile_view.h"
 
+#include "core/clock.h"
 #include "core/tiles.h"
 #include "stage/device_pixels.h"
 #include "stage/text_draw.h"
@@ -219,20 +220,22 @@ public:
         look.scale_milli = int(std::lround(s * 1000));
         look.dpr_centi = int(std::lround(dpr * 100));
         look.quarter = std::max(quarter, 0);
-        // While its zoom changes (a flight, a river shrinking to fit), a tile is drawn from the
-        // picture it has, scaled, and the exact picture is made once the zoom holds still. A zoom
-        // it was painted at just before counts as still: two views of one tile alternate.
+        // While its zoom changes (a flight, a landing pop, a river shrinking to fit), a tile is
+        // drawn from the picture it has, scaled, and the exact picture is made once the zoom has
+        // held still for a while: pictures of a tween's steps would fill the shared cache with
+        // looks never seen again. A zoom it was painted at just before is no change: two views
+        // of one tile alternate.
         Look rescaled = _look;
         rescaled.scale_milli = look.scale_milli;
         rescaled.quarter = look.quarter;
         const int zoom = look.scale_milli;
+        const qint64 now = Clock::instance().now_ms();
+        if (zoom != _painted_zoom[0] && zoom != _painted_zoom[1]) _zoom_moved_ms = now;
         const bool zooming = !_picture.isNull() && _look.quarter == 0 && rescaled == look &&
-                             zoom != _look.scale_milli && zoom != _painted_zoom[0] &&
-                             zoom != _painted_zoom[1];
+                             zoom != _look.scale_milli && now - _zoom_moved_ms < TileView::ZOOM_HOLD_MS;
         _painted_zoom = {zoom, _painted_zoom[0]};
         if (zooming) {
-            QMetaObject::invokeMethod(
-                this, [this] { update(); }, Qt::QueuedConnection);
+            repaint_when_held();
         } else if (!(look == _look) || _picture.isNull()) {
             _look = look;
             const qreal ks = look.scale_milli / 1000.0;
@@ -283,11 +286,24 @@ public:
     }
 
 private:
+    void repaint_when_held() {
+        if (_hold_check_due) return;
+        _hold_check_due = true;
+        QPointer<TileBody> self(this);
+        Clock::instance().after(TileView::ZOOM_HOLD_MS, [self] {
+            if (!self) return;
+            self->_hold_check_due = false;
+            self->update();
+        });
+    }
+
     TileView* _tile;
     Look _look;
     QPixmap _picture;
     Pixels _pixels{};
     std::array<int, 2> _painted_zoom{};  // the zoom of the last two paints, newest first
+    qint64 _zoom_moved_ms = 0;
+    bool _hold_check_due = false;
 };
 
 const TilePreset& TileView::preset(QStringView name) {

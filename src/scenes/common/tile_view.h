@@ -43,6 +43,9 @@ public:
     static constexpr QStringView FRONT_PATH{u":/assets/tiles/front.svg"};
     static constexpr double DIM_R = 0.84, DIM_G = 0.85, DIM_B = 0.88;
     static constexpr int HOVER_RISE = 8;
+    // A zoom that has not changed for this long holds still: the tile's exact picture is made.
+    // Longer than a frame, so a repaint between two steps of a tween does not count.
+    static constexpr qint64 ZOOM_HOLD_MS = 100;
 
     // The preset of that name; `hand` for an unknown one.
     [[nodiscard]] static const TilePreset& preset(QStringView name);
