@@ -1,0 +1,190 @@
+// Ten matches back to back in one process, played by the table's automation against the dev
+// server binary at a fast pace: every match reaches its card and the server's records, the
+// table holds exactly what the server shows its seat whenever the two stand at the same event,
+// and the program's memory does not grow from the third match to the tenth. The server runs
+// as its own process, so its frame log (kept whole) is not counted.
+#include "app/app.h"
+#include "core/app_config.h"
+#include "core/clock.h"
+#include "core/session.h"
+#include "core/table_state.h"
+#include "core/user_files.h"
+#include "scenes/table/table_flow.h"
+#include "scenes/table/table_intake.h"
+#include "scenes/table/table_scene.h"
+#include "scenes/table/views/settle_panel.h"
+#include "stage/button.h"
+#include "stage/stage.h"
+#include "support/app_at_table.h"
+#include "support/devserver_process.h"
+#include "support/seat_view_diff.h"
+#include "ui/screens/scene_fade.h"
+#include "ui/screens/screen_host.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <malloc.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int MATCHES = 10;
+// The program's pauses (the automation's thinking, the win hold) run this many times faster.
+constexpr double PACE = 3;
+// From the third match on the caches are warm: what grows after that does not stop.
+constexpr int WARM_MATCH = 3;
+constexpr double MAX_GROWTH = 0.10;
+
+double resident_mb() {
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1
+               ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0)
+               : 0;
+}
+
+// What the allocator has handed out and not had back.
+double heap_mb() {
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
+// The system's clock, sped up: its timers fire and its time moves `pace` times as fast.
+class FastClock final : public Clock {
+public:
+    explicit FastClock(double pace) : _pace(pace) { Clock::install(this); }
+    ~FastClock() override { Clock::install(nullptr); }
+    qint64 now_ms() const override { return qint64(double(_system.now_ms()) * _pace); }
+    void after(qint64 ms, std::function<void()> fn) override {
+        _system.after(qint64(std::ceil(double(ms) / _pace)), std::move(fn));
+    }
+    void defer(std::function<void()> fn) override { _system.defer(std::move(fn)); }
+
+private:
+    SystemClock _system;
+    double _pace;
+};
+
+// One match as the table saw it.
+struct Played {
+    qint64 latest = 0;  // the server's newest event while its table stood
+    int compared = 0;   // times the table and the server stood at the same event
+    QStringList first_difference;
+};
+
+}  // namespace
+
+class TableSoakE2eTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir _data;
+
+private Q_SLOTS:
+    void initTestCase() { UserFiles::set_data_dir_for_tests(_data.path()); }
+    void cleanupTestCase() {
+        UserFiles::set_data_dir_for_tests(std::nullopt);
+        AppConfig::set_args_for_tests(std::nullopt);
+    }
+
+    void ten_matches_in_a_row() {
+        DevServerProcess server(QStringLiteral(DEVSERVER));
+        QVERIFY(server.start());
+        QVERIFY(server.ctl({{"cmd", "add_account"}, {"account", "e2e_soak"}, {"password", "secret123"}})
+                    .value("ok")
+                    .toBool());
+        QVERIFY(server.ctl({{"cmd", "lobby_config"}, {"bot_delay_ms", 5}, {"round_delay_ms", 200}})
+                    .value("ok")
+                    .toBool());
+        FastClock clock(PACE);
+        std::unique_ptr<App> app;
+        QVERIFY(open_at(app, server.url, QStringLiteral("e2e_soak"), QStringLiteral("secret123"),
+                        TableScene::HALL_PATH, {QStringLiteral("--auto-ting")}));
+
+        QStringList rooms;
+        double warm_mb = 0;
+        for (int match = 1; match <= MATCHES; ++match) {
+            QElapsedTimer took;
+            took.start();
+            const QJsonObject seated =
+                server.ctl({{"cmd", "seat"}, {"account", "e2e_soak"}, {"seats", 2}, {"rounds", 1}});
+            QVERIFY2(seated.value("ok").toBool(), qPrintable(seated.value("error").toString()));
+            const QString room = seated.value("room").toString();
+            const int me = seated.value("seat").toInt();
+            rooms << room;
+            QVERIFY(QTest::qWaitFor([&] { return app->session().in_room(); }, 5000));
+            if (!QTest::qWaitFor([&] { return app->host().current_path() == TableScene::PATH; }, 1000))
+                SceneFade::change(app->host(), TableScene::PATH);
+            QVERIFY(QTest::qWaitFor([&] { return app->host().current_path() == TableScene::PATH; }, 5000));
+            auto* table = qobject_cast<TableScene*>(app->host().current());
+            QVERIFY(table);
+            const qint64 opened_ms = took.elapsed();
+            const TableState& st = table->state();
+
+            Played played;
+            const bool finished = QTest::qWaitFor(
+                [&] {
+                    const QJsonObject v =
+                        server.ctl({{"cmd", "seat_view"}, {"room", room}, {"seat", me}});
+                    if (v.value("ok").toBool() && v.contains("latest_seq")) {
+                        played.latest = qint64(v.value("latest_seq").toDouble());
+                        if (st.max_seq == played.latest &&
+                            table->intake()->phase() == TableIntake::Phase::IDLE) {
+                            ++played.compared;
+                            const QStringList diff = differences(st, me, v);
+                            if (played.first_difference.isEmpty()) played.first_difference = diff;
+                        }
+                    }
+                    // The automation reads no card: the match card waits behind the round's.
+                    SettlePanel* settle = table->settle_panel();
+                    if (table->flow()->card() == TableFlow::Card::ROUND_THEN_MATCH &&
+                        settle->continue_button()->isVisible())
+                        Q_EMIT settle->continue_button()->clicked();
+                    return table->flow()->card() == TableFlow::Card::MATCH;
+                },
+                60000);
+            QVERIFY2(finished, qPrintable(QStringLiteral("match %1 did not finish").arg(match)));
+            QVERIFY(st.ended);
+            QVERIFY2(played.latest > 0 && st.max_seq >= played.latest,
+                     qPrintable(QStringLiteral("match %1: the table holds up to %2, the server sent %3")
+                                    .arg(match)
+                                    .arg(st.max_seq)
+                                    .arg(played.latest)));
+            QVERIFY2(played.compared > 0, qPrintable(QStringLiteral("match %1 never compared").arg(match)));
+            QVERIFY2(played.first_difference.isEmpty(),
+                     qPrintable(QStringLiteral("match %1:\n").arg(match) +
+                                played.first_difference.join('\n')));
+
+            Q_EMIT table->settle_panel()->back_button()->clicked();
+            QVERIFY(QTest::qWaitFor([&] { return app->host().current_path() == TableScene::HALL_PATH; }, 5000));
+            QVERIFY(QTest::qWaitFor([&] { return !app->session().in_room(); }, 5000));
+            QTest::qWait(200);
+            const double mb = resident_mb();
+            if (match == WARM_MATCH) warm_mb = mb;
+            qInfo("[soak] match %d: %lld ms (table after %lld ms), %lld events, resident %.1f MB, "
+                  "heap %.1f MB, %d items",
+                  match, took.elapsed(), opened_ms, played.latest, mb, heap_mb(),
+                  int(app->stage().scene()->items().size()));
+        }
+
+        // Every match was recorded as finished by the server.
+        QStringList keys;
+        for (const auto& k : server.ctl({{"cmd", "records"}}).value("keys").toArray()) keys << k.toString();
+        for (const QString& room : rooms)
+            QVERIFY2(keys.filter(room).size() == 1, qPrintable(room + " not recorded once"));
+
+        const double last_mb = resident_mb();
+        qInfo("[soak] resident %.1f MB after match %d, %.1f MB after match %d (%+.1f %%)", warm_mb,
+              WARM_MATCH, last_mb, MATCHES, (last_mb / warm_mb - 1) * 100);
+        QVERIFY2(last_mb <= warm_mb * (1 + MAX_GROWTH),
+                 qPrintable(QStringLiteral("%1 MB -> %2 MB").arg(warm_mb).arg(last_mb)));
+    }
+};
+
+QTEST_MAIN(TableSoakE2eTest)
+#include "table_soak_e2e_test.moc"
