@@ -335,6 +335,41 @@ private Q_SLOTS:
         QCOMPARE(TileView::pictures_made(), made + 1);
     }
 
+    // A picture made at the first frame of a zoom change (a landing pop, a flight) is not kept
+    // for the next tile of that look; one made at a zoom that then held is.
+    void first_frame_of_a_zoom_is_not_shared_data() {
+        QTest::addColumn<int>("held_ms");
+        QTest::addColumn<int>("second_tile_makes");
+        QTest::newRow("zoom moves at once") << 0 << 1;
+        QTest::newRow("zoom moves after holding") << int(TileView::ZOOM_HOLD_MS) << 0;
+    }
+    void first_frame_of_a_zoom_is_not_shared() {
+        QFETCH(int, held_ms);
+        QFETCH(int, second_tile_makes);
+        ManualClock clock;
+        QImage img(Stage::BASE_LANDSCAPE, QImage::Format_ARGB32_Premultiplied);
+        const auto frame = [&] {
+            QPainter p(&img);
+            _stage->stage_scene()->render(&p);
+        };
+        // A scale no other case paints at, so the first picture is this tile's own.
+        const qreal start = 1.137;
+        auto* first = new Control(_stage->root());
+        first->setScale(start);
+        new TileView(37, u"river", first);
+        frame();
+        clock.advance(held_ms);
+        first->setScale(start - 0.01);
+        frame();
+        const int made = TileView::pictures_made();
+        auto* second = new Control(_stage->root());
+        second->setPos(600, 300);
+        second->setScale(start);
+        new TileView(37, u"river", second);
+        frame();
+        QCOMPARE(TileView::pictures_made(), made + second_tile_makes);
+    }
+
     // Many tiles repaint from cached pictures: a second frame makes none, and a change makes one
     // picture for the new look only.
     void board_repaints_from_cache() {

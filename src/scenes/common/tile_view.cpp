@@ -18,6 +18,7 @@
 #include <QSequentialAnimationGroup>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -223,14 +224,19 @@ public:
         // While its zoom changes (a flight, a landing pop, a river shrinking to fit), a tile is
         // drawn from the picture it has, scaled, and the exact picture is made once the zoom has
         // held still for a while: pictures of a tween's steps would fill the shared cache with
-        // looks never seen again. A zoom it was painted at just before is no change: two views
-        // of one tile alternate.
+        // looks never seen again. For the same reason a picture the tile made just before its
+        // zoom moved (the first frame of a pop or a flight) leaves the shared cache. A zoom it was
+        // painted at just before is no change: two views of one tile alternate.
         Look rescaled = _look;
         rescaled.scale_milli = look.scale_milli;
         rescaled.quarter = look.quarter;
         const int zoom = look.scale_milli;
         const qint64 now = Clock::instance().now_ms();
-        if (zoom != _painted_zoom[0] && zoom != _painted_zoom[1]) _zoom_moved_ms = now;
+        if (zoom != _painted_zoom[0] && zoom != _painted_zoom[1]) {
+            if (_made_ms && now - *_made_ms < TileView::ZOOM_HOLD_MS) composites().remove(_look);
+            _made_ms.reset();
+            _zoom_moved_ms = now;
+        }
         const bool zooming = !_picture.isNull() && _look.quarter == 0 && rescaled == look &&
                              zoom != _look.scale_milli && now - _zoom_moved_ms < TileView::ZOOM_HOLD_MS;
         _painted_zoom = {zoom, _painted_zoom[0]};
@@ -241,7 +247,9 @@ public:
             const qreal ks = look.scale_milli / 1000.0;
             if (QPixmap* hit = composites().object(look)) {
                 _picture = *hit;
+                _made_ms.reset();
             } else {
+                _made_ms = now;
                 _picture = render(look, preset, ks, dpr);
                 const qsizetype kb = std::max<qsizetype>(
                     1, qsizetype(_picture.width()) * _picture.height() * 4 / 1024);
@@ -303,6 +311,7 @@ private:
     Pixels _pixels{};
     std::array<int, 2> _painted_zoom{};  // the zoom of the last two paints, newest first
     qint64 _zoom_moved_ms = 0;
+    std::optional<qint64> _made_ms;  // when this tile made the picture it shows, if it did
     bool _hold_check_due = false;
 };
 
