@@ -1,6 +1,7 @@
 #include "scenes/scene_registry.h"
 
 #include "scenes/boot/boot_scene.h"
+#include "scenes/lobby/game_lobby_scene.h"
 #include "scenes/lobby/hall_scene.h"
 #include "scenes/record/record_list_scene.h"
 #include "scenes/record/replay_scene.h"
@@ -16,6 +17,7 @@ void register_all() {
     ScreenRegistry::add(TableScene::PATH, [] { return new TableScene; });
     ScreenRegistry::add(RecordListScene::PATH, [] { return new RecordListScene; });
     ScreenRegistry::add(ReplayScene::PATH, [] { return new ReplayScene; });
+    ScreenRegistry::add(GameLobbyScene::PATH, [] { return new GameLobbyScene; });
 }
 
 }  // namespace SceneRegistry
