@@ -16,6 +16,7 @@
 #include "scenes/lobby/room_actions.h"
 #include "scenes/lobby/tier_card.h"
 #include "devserver/wallet_desk.h"
+#include "stage/box_container.h"
 #include "stage/button.h"
 #include "stage/label.h"
 #include "support/fake_ws.h"
@@ -336,6 +337,34 @@ private Q_SLOTS:
             QVERIFY(rect(bar).top() >= rect(grid).bottom());
         }
         for (TierCard* c : lobby->cards()) QVERIFY(!rect(c).intersects(rect(bar)));
+    }
+
+    void layout_by_window_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<int>("per_row");
+        QTest::addColumn<bool>("fans");
+        QTest::addColumn<bool>("balance");
+        QTest::newRow("wide landscape") << Stage::BASE_LANDSCAPE << 5 << true << true;
+        QTest::newRow("narrow landscape") << QSize(1024, 768) << 3 << true << true;
+        QTest::newRow("portrait") << Stage::BASE_PORTRAIT << 2 << false << true;
+        QTest::newRow("narrow portrait") << QSize(400, 854) << 2 << false << false;
+    }
+    void layout_by_window() {
+        QFETCH(QSize, window);
+        QFETCH(int, per_row);
+        QFETCH(bool, fans);
+        QFETCH(bool, balance);
+        GameLobbyScene* lobby = open(window);
+        QVERIFY(lobby);
+        const QList<TierCard*> cards = lobby->cards();
+        const auto top = [](QGraphicsWidget* w) { return w->mapToScene(QPointF()).y(); };
+        int first_row = 0;
+        for (TierCard* c : cards) first_row += qFuzzyCompare(top(c), top(cards.first())) ? 1 : 0;
+        QCOMPARE(first_row, per_row);
+        for (TierCard* c : cards) QCOMPARE(Nodes::find(c, QStringLiteral("Fan"))->isVisible(), fans);
+        QCOMPARE(rig().find("Balance")->isVisible(), balance);
+        auto* row = rig().find<BoxContainer>("Row");
+        QCOMPARE(row->box_layout()->orientation(), fans ? Qt::Horizontal : Qt::Vertical);
     }
 
     void keypad_keys_data() {

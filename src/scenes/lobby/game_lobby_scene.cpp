@@ -410,7 +410,9 @@ void GameLobbyScene::apply_layout() {
 
     UIStyle::font(_title, Palette::FONT_TITLE, port ? 24 : 30);
     UIStyle::font_color(_title, Palette::GOLD);
-    _balance->setVisible(!(port && view.width() < 420));
+    // The window's own width: the design width never drops below the portrait one.
+    const qreal window_w = stage() ? stage()->viewport()->width() : view.width();
+    _balance->setVisible(!(port && window_w < 420));
     _scroll->refresh();
     QPointer<GameLobbyScene> self(this);
     Clock::instance().defer([self] {
