@@ -20,6 +20,7 @@
 #include "stage/button.h"
 #include "stage/label.h"
 #include "support/fake_ws.h"
+#include "ui/controls/segmented.h"
 #include "ui/screens/screen_registry.h"
 #include "ui/sound/sfx.h"
 
@@ -477,6 +478,51 @@ private Q_SLOTS:
 
         rig().ui().go_back();
         QVERIFY(rig().pump([&] { return path() == GameLobbyScene::HALL_PATH; }));
+    }
+
+    // A friend room of a base the player picks among the tiers, and the table once it is made.
+    void friend_room_from_the_bar() {
+        GameLobbyScene* lobby = open();
+        QVERIFY(lobby);
+        click(rig(), rig().find("Create"));
+        rig().settle(3);
+        CreateRoomDialog* dialog = lobby->dialog();
+        QVERIFY(dialog->is_open());
+        QCOMPARE(text_of(dialog, QStringLiteral("SheetTitle")), QStringLiteral("创建好友房"));
+        QVERIFY(!Nodes::find(dialog, QStringLiteral("TierChip"))->isVisible());
+        auto* base = Nodes::find<Segmented>(dialog, QStringLiteral("Base"));
+        QVERIFY(base->isVisible());
+        QCOMPARE(base->buttons().size(), FALLBACK.size());
+        QCOMPARE(dialog->base_in_use(), FALLBACK.first());
+        // Four rounds freeze the first tier's entry.
+        QCOMPARE(text_of(dialog, QStringLiteral("FreezeAmount")), Money::fmt(lobby->entry_of(FALLBACK.first())));
+        shoot(QStringLiteral("game_lobby_dialog_1280x720"));
+
+        dialog->confirm();
+        QVERIFY(rig().pump([&] { return path() == GameLobbyScene::TABLE_PATH; }));
+        QVERIFY(!dialog->is_open());
+        QVERIFY(rig().session().in_room());
+        QVERIFY(rig().session().cache.friend_rooms().contains(QString::fromStdString(rig().session().room()->room_id())));
+    }
+
+    void automation_creates_a_friend_room() {
+        GameLobbyScene* lobby = open(Stage::BASE_LANDSCAPE, {"--auto-create=3"});
+        QVERIFY(lobby);
+        rig().run(GameLobbyScene::AUTO_DELAY + 0.1);
+        rig().settle(3);
+        CreateRoomDialog* dialog = lobby->dialog();
+        QVERIFY(dialog->is_open());
+        QCOMPARE(Nodes::find<Segmented>(dialog, QStringLiteral("Players"))->value().toInt(), 3);
+        QCOMPARE(rig().frames_in(QStringLiteral("CreateRoomReq")), 0);
+        // The sheet's picture first, then the room.
+        rig().run(0.7);
+        QVERIFY(rig().pump([&] { return path() == GameLobbyScene::TABLE_PATH; }));
+        QCOMPARE(rig().frames_in(QStringLiteral("CreateRoomReq")), 1);
+        for (const auto& e : rig().server->log())
+            if (e.dir == QLatin1String("in") && e.name == QLatin1String("CreateRoomReq")) {
+                const QJsonObject opts = QJsonDocument::fromJson(e.body.toUtf8()).object().value("options").toObject();
+                QCOMPARE(opts.value("player_count").toInt(), 3);
+            }
     }
 
     void automation_opens_the_room_list_data() {
