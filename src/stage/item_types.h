@@ -69,6 +69,8 @@ enum : int {
     CREATE_ROOM_DIALOG = FIRST_FREE + 160,
     // The game lobby's tier cards, friend bar and room-number keypad.
     TIER_CARD = FIRST_FREE + 170,
+    FRIEND_BAR,
+    KEYPAD,
     // The room list's rows and seat dots.
     ROOM_ROW = FIRST_FREE + 180,
     SEAT_DOTS,

@@ -79,10 +79,10 @@ class GameLobbyTest : public QObject {
     SceneRig& rig() { return *_rig; }
 
     // A rig with stand-ins for the screens the lobby leads to.
-    void make_rig(QSize window = Stage::BASE_LANDSCAPE, const QStringList& args = {}) {
+    void make_rig(QSize window = Stage::BASE_LANDSCAPE, const QStringList& args = {}, bool real_table = false) {
         _rig = std::make_unique<SceneRig>(args, window);
-        for (const QString& path : {GameLobbyScene::ROOM_LIST_PATH, GameLobbyScene::TABLE_PATH})
-            ScreenRegistry::add(path, [] { return new Screen; });
+        ScreenRegistry::add(GameLobbyScene::ROOM_LIST_PATH, [] { return new Screen; });
+        if (!real_table) ScreenRegistry::add(GameLobbyScene::TABLE_PATH, [] { return new Screen; });
     }
     // Signed in and on the lobby, its wallet configuration answered (unless withheld).
     GameLobbyScene* open(QSize window = Stage::BASE_LANDSCAPE, const QStringList& args = {},
@@ -503,6 +503,24 @@ private Q_SLOTS:
         QVERIFY(!dialog->is_open());
         QVERIFY(rig().session().in_room());
         QVERIFY(rig().session().cache.friend_rooms().contains(QString::fromStdString(rig().session().room()->room_id())));
+    }
+
+    // The table screen goes back where the lobby told it to.
+    void table_returns_to_the_lobby() {
+        make_rig(Stage::BASE_LANDSCAPE, {}, true);
+        // As the hall leaves it when a game is chosen.
+        rig().session().cache.set_game_id(QStringLiteral("wenshan_fanji"));
+        GameLobbyScene* lobby = show_lobby();
+        QVERIFY(lobby);
+        click(rig(), rig().find("Create"));
+        rig().settle(3);
+        lobby->dialog()->confirm();
+        QVERIFY(rig().pump([&] { return path() == GameLobbyScene::TABLE_PATH; }));
+        auto* leave = rig().find<Button>("WaitLeave");
+        QVERIFY(rig().pump([&] { return (leave = rig().find<Button>("WaitLeave")) && Nodes::shown(leave); }));
+        Q_EMIT leave->clicked();
+        QVERIFY(rig().pump([&] { return path() == GameLobbyScene::PATH; }));
+        QVERIFY(!rig().session().in_room());
     }
 
     void automation_creates_a_friend_room() {

@@ -12,6 +12,9 @@ class Label;
 class FriendBar : public PanelContainer {
     Q_OBJECT
 public:
+    enum { Type = ItemType::FRIEND_BAR };
+    [[nodiscard]] int type() const override { return Type; }
+
     static inline const QString SUB_WIDE = QStringLiteral("约朋友一起打：开房后把房号发给他");
     static inline const QString SUB_CELL = QStringLiteral("约朋友一起打");
 

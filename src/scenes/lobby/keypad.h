@@ -13,6 +13,9 @@ class PanelContainer;
 class Keypad : public Control {
     Q_OBJECT
 public:
+    enum { Type = ItemType::KEYPAD };
+    [[nodiscard]] int type() const override { return Type; }
+
     static constexpr QSizeF KEY{96, 56};
     // The key that takes the last digit off, as RoomCode names it.
     static inline const QString DEL = QStringLiteral("del");

@@ -128,6 +128,9 @@ void TierCard::fit_content() {
 }
 
 void TierCard::set_entry(qint64 entry_micro, bool enough) {
+    // Called on every count refresh: the same line must not repaint the card.
+    if (entry_micro == _entry_micro && enough == _enough) return;
+    _entry_micro = entry_micro;
     _enough = enough;
     const QString amount = Money::fmt(entry_micro);
     _entry->set_text(enough ? QStringLiteral("入场 ≥ %1").arg(amount) : QStringLiteral("余额不足 %1").arg(amount));

@@ -58,6 +58,7 @@ private:
 
     int _index;
     qint64 _base;
+    qint64 _entry_micro = -1;
     bool _enough = true;
     Button* _face = nullptr;
     BoxContainer* _content = nullptr;
