@@ -25,6 +25,7 @@
 #include "ui/sound/sfx.h"
 
 #include <QDir>
+#include <QScreen>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -68,6 +69,24 @@ RoomInfo room_at(const std::string& id, qint64 base, int players, RoomState stat
         p->set_seat(i);
     }
     return r;
+}
+
+// Pixels that the window, after its partial repaints, holds otherwise than a full repaint
+// draws them (more than a rounding step apart); -1 when the sizes differ.
+int stale_pixels(Stage& stage) {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    const QImage held = stage.screen()->grabWindow(stage.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = stage.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (held.size() != fresh.size()) return -1;
+    int n = 0;
+    for (int y = 0; y < held.height(); ++y)
+        for (int x = 0; x < held.width(); ++x) {
+            const QRgb a = held.pixel(x, y), b = fresh.pixel(x, y);
+            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b))});
+            n += d > 2 ? 1 : 0;
+        }
+    return n;
 }
 
 }  // namespace
@@ -579,6 +598,40 @@ private Q_SLOTS:
         rig().run(GameLobbyScene::AUTO_DELAY + 0.1);
         QVERIFY(rig().pump([&] { return path() == GameLobbyScene::TABLE_PATH; }));
         QCOMPARE(rig().frames_in(QStringLiteral("JoinRoomReq")), 1);
+    }
+
+    // Hover lifts, the keypad, a dimmed card and new counts leave no stale pixels behind.
+    void repaints_match_a_full_repaint() {
+        make_rig(QSize(1000, 600));
+        auto rooms = std::make_shared<QList<RoomInfo>>();
+        serve_rooms(rooms);
+        GameLobbyScene* lobby = show_lobby();
+        QVERIFY(lobby);
+        rig().settle(5);
+        QCOMPARE(stale_pixels(rig().stage()), 0);
+        const auto point_at = [&](QGraphicsWidget* w) {
+            QTest::mouseMove(rig().stage().viewport(), rig().stage().mapFromScene(w->mapToScene(w->rect().center())));
+            rig().run(0.3);
+        };
+        point_at(lobby->cards().at(0));
+        QCOMPARE(stale_pixels(rig().stage()), 0);
+        point_at(lobby->cards().at(1));
+        QCOMPARE(stale_pixels(rig().stage()), 0);
+        rig().session().available_micro = 10'000'000;
+        Q_EMIT rig().bus().wallet_changed(NtfWalletChanged());
+        QCOMPARE(stale_pixels(rig().stage()), 0);
+        *rooms << room_at("100001", 100'000, 3);
+        rig().run(GameLobbyScene::ROOM_REFRESH_SEC);
+        QVERIFY(rig().pump([&] { return text_of(lobby->cards().first(), "Count") == "1 间房 · 3 人在玩"; }));
+        QCOMPARE(stale_pixels(rig().stage()), 0);
+        click(rig(), rig().find("RoomCode"));
+        rig().settle(3);
+        QCOMPARE(stale_pixels(rig().stage()), 0);
+        type(lobby, "12");
+        QCOMPARE(stale_pixels(rig().stage()), 0);
+        click(rig(), rig().find("PadClose"));
+        rig().settle(3);
+        QCOMPARE(stale_pixels(rig().stage()), 0);
     }
 
     void lobby_pictures_data() {
