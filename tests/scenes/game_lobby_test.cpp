@@ -636,15 +636,21 @@ private Q_SLOTS:
 
     void lobby_pictures_data() {
         QTest::addColumn<QSize>("window");
-        QTest::newRow("landscape") << Stage::BASE_LANDSCAPE;
-        QTest::newRow("portrait") << Stage::BASE_PORTRAIT;
+        QTest::addColumn<QString>("game");
+        QTest::addColumn<QString>("shot");
+        QTest::newRow("landscape") << Stage::BASE_LANDSCAPE << QStringLiteral("文山翻鸡") << "game_lobby_1280x720";
+        QTest::newRow("portrait") << Stage::BASE_PORTRAIT << QStringLiteral("文山翻鸡") << "game_lobby_480x854";
+        QTest::newRow("portrait, a long name")
+            << Stage::BASE_PORTRAIT << QStringLiteral("wenshan_fanji_classic") << "game_lobby_long_name_480x854";
     }
     void lobby_pictures() {
         QFETCH(QSize, window);
+        QFETCH(QString, game);
+        QFETCH(QString, shot);
         make_rig(window);
         serve_rooms(std::make_shared<QList<RoomInfo>>(
             QList<RoomInfo>{room_at("100001", 100'000, 2), room_at("100002", 500'000, 3)}));
-        rig().session().cache.set_game_name(QStringLiteral("文山翻鸡"));
+        rig().session().cache.set_game_name(game);
         GameLobbyScene* lobby = show_lobby();
         QVERIFY(lobby);
         rig().session().available_micro = 30'000'000;
@@ -654,15 +660,16 @@ private Q_SLOTS:
         const auto rect = [](QGraphicsWidget* w) { return w->mapRectToScene(w->rect()); };
         const QRectF screen = rig().stage().sceneRect();
         auto* plate = rig().find("TitlePlate");
+        QCOMPARE(text_of(plate, QStringLiteral("Title")), game);
         QVERIFY(!rect(plate).intersects(rect(rig().find("Back"))));
-        if (rig().find("Balance")->isVisible()) QVERIFY(!rect(plate).intersects(rect(rig().find("Balance"))));
+        QVERIFY(rig().find("Balance")->isVisible());
+        QVERIFY(!rect(plate).intersects(rect(rig().find("Balance"))));
         for (TierCard* c : lobby->cards()) QVERIFY(screen.contains(rect(c)));
         QVERIFY(screen.contains(rect(lobby->friend_bar())));
-        const QString size = QStringLiteral("%1x%2").arg(window.width()).arg(window.height());
-        shoot(QStringLiteral("game_lobby_") + size);
+        shoot(shot);
         click(rig(), rig().find("RoomCode"));
         type(lobby, "1234");
-        shoot(QStringLiteral("game_lobby_keypad_") + size);
+        shoot(shot.replace(QStringLiteral("game_lobby_"), QStringLiteral("game_lobby_keypad_")));
     }
 };
 

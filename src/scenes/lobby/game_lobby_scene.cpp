@@ -421,10 +421,21 @@ void GameLobbyScene::apply_layout() {
 }
 
 void GameLobbyScene::place_title() {
+    constexpr qreal GAP = 12;
     _title_plate->resize(_title_plate->effectiveSizeHint(Qt::PreferredSize));
     const QRectF back = _back->mapRectToItem(this, _back->rect());
+    const qreal right = _balance->isVisible() ? _balance->mapRectToItem(this, _balance->rect()).left()
+                                              : _margin->mapRectToItem(this, _top->geometry()).right();
     const QSizeF plate = _title_plate->size();
-    const qreal x = portrait() ? back.right() + 12 : (size().width() - plate.width()) / 2;
+    const bool port = portrait();
+    const qreal centre = size().width() / 2;
+    // A long game name shrinks the plate rather than run under the keys beside it.
+    const qreal room = port ? right - GAP - (back.right() + GAP)
+                            : 2 * std::min(centre - back.right() - GAP, right - GAP - centre);
+    const qreal scale = plate.width() > room && room > 0 ? room / plate.width() : 1.0;
+    _title_plate->set_pivot(QPointF(port ? 0 : plate.width() / 2, plate.height() / 2));
+    _title_plate->setScale(scale);
+    const qreal x = port ? back.right() + GAP : centre - plate.width() / 2;
     _title_plate->setPos(x, back.center().y() - plate.height() / 2);
 }
 
