@@ -113,6 +113,12 @@ bool Lobby::tier_room(const Room& room) const {
     return std::find(tiers.begin(), tiers.end(), room.options().base_micro()) != tiers.end();
 }
 
+Room& Lobby::add_room(const RoomOptions& options, const std::string& title, const std::string& password,
+                     quint64 owner) {
+    _rooms.push_back(std::make_unique<Room>(new_room_id(), owner, options, title, password, _server.now_ms()));
+    return *_rooms.back();
+}
+
 std::string Lobby::new_room_id() {
     // Six digits, never one in use.
     for (;;) {

@@ -68,6 +68,10 @@ public:
     int expire_now(const std::string& room_id = {});
     [[nodiscard]] static bool standard_options(const mahjong::RoomOptions& o);
     [[nodiscard]] bool tier_room(const Room& room) const;
+    // A room put straight into the list for a test, with no checks and no table: its seats
+    // are the caller's to fill (the users there sit in no other room) and its state to set.
+    Room& add_room(const mahjong::RoomOptions& options, const std::string& title = {},
+                   const std::string& password = {}, quint64 owner = 0);
 
 private:
     void on_room_list(DevServer::Conn& c, const mahjong::ReqRoomList& req);
