@@ -3,6 +3,7 @@
 #include "scenes/boot/boot_scene.h"
 #include "scenes/lobby/game_lobby_scene.h"
 #include "scenes/lobby/hall_scene.h"
+#include "scenes/lobby/room_list_scene.h"
 #include "scenes/record/record_list_scene.h"
 #include "scenes/record/replay_scene.h"
 #include "scenes/table/table_scene.h"
@@ -18,6 +19,7 @@ void register_all() {
     ScreenRegistry::add(RecordListScene::PATH, [] { return new RecordListScene; });
     ScreenRegistry::add(ReplayScene::PATH, [] { return new ReplayScene; });
     ScreenRegistry::add(GameLobbyScene::PATH, [] { return new GameLobbyScene; });
+    ScreenRegistry::add(RoomListScene::PATH, [] { return new RoomListScene; });
 }
 
 }  // namespace SceneRegistry

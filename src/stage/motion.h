@@ -112,6 +112,10 @@ public:
     static constexpr MotionSpec SHEET_POP{0.16, QEasingCurve::OutBack};    // growing in past its size
     static constexpr MotionSpec SHEET_FADE{0.12, QEasingCurve::Linear};    // ...and fading in
 
+    // The room list.
+    static constexpr MotionSpec ROW_FADE_IN{0.25, QEasingCurve::Linear};     // a room that came up meanwhile
+    static constexpr MotionSpec REFRESH_TURN{0.5, QEasingCurve::OutCubic};   // the refresh key's one turn
+
     // 1 is normal, 2 twice as slow, 0 turns motion off: tweens jump to their end.
     static void set_scale(double scale);
     [[nodiscard]] static double scale();
