@@ -324,6 +324,7 @@ private Q_SLOTS:
     // with their room; only rooms that come up later fade in.
     void rows_follow_the_server() {
         make_rig();
+        Motion::set_scale(1);
         Room& a = room(options(), 1);
         Room& b = room(options(), 2);
         RoomListScene* s = open();
@@ -361,7 +362,6 @@ private Q_SLOTS:
         QVERIFY(row_b->geometry().left() < row_a->geometry().left());
 
         // A new room fades in; a room no longer listed loses its row at once.
-        Motion::set_scale(1);
         Room& c = room(options(), 0);
         rig().server->amend(Cmd::ROOM_LIST_RESP, [ida](DevServer::Conn&, google::protobuf::Message& m) {
             auto& rooms = *static_cast<RespRoomList&>(m).mutable_rooms();
@@ -535,6 +535,20 @@ private Q_SLOTS:
         QVERIFY(rig().pump([&] { return !s->refreshing(); }));
         rig().run(Motion::REFRESH_TURN.seconds);
         QCOMPARE(rig().find("Refresh")->rotation(), 0.0);
+    }
+
+    // The busy spinner hides the two texts of a key as it hides a plain key's text.
+    void key_texts_under_the_spinner() {
+        RoomListScene* s = open();
+        QVERIFY(s);
+        auto* quick = rig().find<Button>("Quick");
+        QVERIFY(rig().find("QuickTitle")->isVisible());
+        UI::spinner_on(quick);
+        QVERIFY(!rig().find("QuickTitle")->isVisible());
+        QVERIFY(!rig().find("QuickLine")->isVisible());
+        UI::spinner_off(quick);
+        QVERIFY(rig().find("QuickTitle")->isVisible());
+        QCOMPARE(rig().find<Label>("QuickTitle")->theme_color(ThemeKey::FONT_COLOR), Palette::INK);
     }
 
     void row_join_enters_the_table() {
