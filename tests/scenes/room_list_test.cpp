@@ -101,8 +101,8 @@ class RoomListTest : public QObject {
 
     // Signs in with that balance and opens the list of base, its first fetch answered.
     RoomListScene* open(qint64 base = BASE, QSize window = Stage::BASE_LANDSCAPE, qint64 balance = 1'000'000'000,
-                        const QString& auto_mode = {}) {
-        if (!_rig) make_rig(window);
+                        const QString& auto_mode = {}, const QStringList& args = {}) {
+        if (!_rig) make_rig(window, false, args);
         if (!rig().sign_in("list_player")) return nullptr;
         rig().session().available_micro = balance;
         SessionCache& cache = rig().session().cache;
@@ -119,8 +119,8 @@ class RoomListTest : public QObject {
         return s;
     }
     // real_table: the table screen itself rather than a stand-in.
-    void make_rig(QSize window = Stage::BASE_LANDSCAPE, bool real_table = false) {
-        _rig = std::make_unique<SceneRig>(QStringList{}, window);
+    void make_rig(QSize window = Stage::BASE_LANDSCAPE, bool real_table = false, const QStringList& args = {}) {
+        _rig = std::make_unique<SceneRig>(args, window);
         ScreenRegistry::add(RoomListScene::GAME_LOBBY_PATH, [] { return new Screen; });
         if (!real_table) ScreenRegistry::add(RoomListScene::TABLE_PATH, [] { return new Screen; });
         // Rooms are filled by the tests alone.
@@ -737,6 +737,54 @@ private Q_SLOTS:
         QCOMPARE(joined_ids(), QStringList{QString::fromStdString(r.id())});
     }
 
+    // Create opens the dialog on this tier's fixed base; the room it makes brings the table.
+    void create_from_the_list() {
+        RoomListScene* s = open(5'000'000);
+        QVERIFY(s);
+        click(rig(), rig().find<Button>("Create"));
+        rig().settle(3);
+        CreateRoomDialog* dialog = s->dialog();
+        QVERIFY(dialog->is_open());
+        QCOMPARE(dialog->game_id(), QString::fromStdString(GAME));
+        QCOMPARE(dialog->base_in_use(), 5'000'000);
+        dialog->preset(3, QStringLiteral("2468"));
+        dialog->confirm();
+        QVERIFY(rig().pump([&] { return at(RoomListScene::TABLE_PATH); }));
+        const Room* made = lobby().room_of(rig().session().user_id);
+        QVERIFY(made);
+        QCOMPARE(made->options().player_count(), 3);
+        QCOMPARE(made->options().base_micro(), 5'000'000);
+        QVERIFY(made->locked());
+    }
+
+    // The dialog tells of its room also after the back key closed it: that alone brings the table.
+    void created_enters_the_table() {
+        RoomListScene* s = open();
+        QVERIFY(s);
+        s->open_create();
+        rig().ui().go_back();
+        QVERIFY(!s->dialog()->is_open());
+        QVERIFY(at(RoomListScene::PATH));
+        Q_EMIT s->dialog()->created(QStringLiteral("123456"));
+        QVERIFY(rig().pump([&] { return at(RoomListScene::TABLE_PATH); }));
+    }
+
+    // Automation: the dialog preset from the command line, then confirmed.
+    void automation_create() {
+        RoomListScene* s = open(BASE, Stage::BASE_LANDSCAPE, 1'000'000'000, QStringLiteral("create"),
+                                {QStringLiteral("--auto-create-room=2:13579")});
+        QVERIFY(s);
+        for (double t = 0; t < RoomListScene::AUTO_DELAY + 0.1 && !s->dialog()->is_open(); t += 0.016) rig().tick();
+        QVERIFY(s->dialog()->is_open());
+        QVERIFY(!s->dialog()->busy());
+        rig().run(RoomListScene::DIALOG_SHOT_SEC + 0.05);
+        QVERIFY(rig().pump([&] { return at(RoomListScene::TABLE_PATH); }));
+        const Room* made = lobby().room_of(rig().session().user_id);
+        QVERIFY(made);
+        QCOMPARE(made->options().player_count(), 2);
+        QVERIFY(made->password_fits("13579"));
+    }
+
     void room_notice_enters_the_table() {
         make_rig();
         Room& r = room(options(), 1);
@@ -772,7 +820,7 @@ private Q_SLOTS:
     void pictures_data() {
         QTest::addColumn<QString>("state");
         QTest::addColumn<QSize>("window");
-        for (const QString state : {"rooms", "empty", "error"}) {
+        for (const QString state : {"rooms", "empty", "error", "dialog"}) {
             QTest::newRow(qPrintable(state + "_1280x720")) << state << QSize(1280, 720);
             QTest::newRow(qPrintable(state + "_480x854")) << state << QSize(480, 854);
         }
@@ -781,7 +829,7 @@ private Q_SLOTS:
         QFETCH(QString, state);
         QFETCH(QSize, window);
         make_rig(window);
-        if (state == QLatin1String("rooms")) {
+        if (state == QLatin1String("rooms") || state == QLatin1String("dialog")) {
             room(options(), 2, "周五晚上来两圈，新手勿进哦");
             room(options(3, 8, 20, true), 1, "好友局", "1234");
             room(options(), 4);
@@ -792,6 +840,10 @@ private Q_SLOTS:
         if (state == QLatin1String("error")) rig().server->script_ret(Cmd::ROOM_LIST_RESP, SYSTEM_ERROR);
         RoomListScene* s = open(BASE, window);
         QVERIFY(s);
+        if (state == QLatin1String("dialog")) {
+            click(rig(), rig().find<Button>("Create"));
+            rig().run(0.5);
+        }
         shoot(QStringLiteral("room_list_%1_%2x%3").arg(state).arg(window.width()).arg(window.height()));
         // Nothing sticks out of the view, and the keys keep their least height.
         const QRectF view = rig().stage().sceneRect();
