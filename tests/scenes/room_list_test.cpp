@@ -80,6 +80,7 @@ class RoomListTest : public QObject {
 
     std::unique_ptr<SceneRig> _rig;
     quint64 _next_user = 800001;
+    bool _hold_first_list = false;  // the first list never answers, so its wait can be seen
 
     SceneRig& rig() { return *_rig; }
     Lobby& lobby() { return rig().server->lobby(); }
@@ -112,7 +113,12 @@ class RoomListTest : public QObject {
         cache.set_round_cap_mult(24);
         cache.set_room_list_base(base);
         cache.set_room_list_auto(auto_mode);
+        if (_hold_first_list) rig().server->withhold_next(Cmd::ROOM_LIST_RESP);
         rig().show(RoomListScene::PATH);
+        if (_hold_first_list && list()) {
+            QTest::qVerify(list()->empty_mode() == RoomListScene::EmptyMode::LOADING, "loading", "", __FILE__, __LINE__);
+            QTest::qCompare(text_of("EmptyTitle"), QStringLiteral("正在找房间…"), "title", "", __FILE__, __LINE__);
+        }
         RoomListScene* s = list();
         if (!s || !rig().pump([&] { return !s->refreshing(); })) return nullptr;
         rig().settle(3);
@@ -450,6 +456,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("manual");
         QTest::addColumn<bool>("toast");
         QTest::newRow("first fetch") << false << false << true;
+        QTest::newRow("first fetch unanswered") << false << false << true;
         QTest::newRow("manual, nothing shown yet") << false << true << true;
         QTest::newRow("manual, list shown") << true << true << true;
         QTest::newRow("timer, list shown") << true << false << false;
@@ -461,8 +468,10 @@ private Q_SLOTS:
         make_rig();
         const Room& r = room(options(), 1);
         const QString id = QString::fromStdString(r.id());
-        if (!shown_before) rig().server->script_ret(Cmd::ROOM_LIST_RESP, SYSTEM_ERROR);
+        _hold_first_list = QByteArray(QTest::currentDataTag()).endsWith("unanswered");
+        if (!shown_before && !_hold_first_list) rig().server->script_ret(Cmd::ROOM_LIST_RESP, SYSTEM_ERROR);
         RoomListScene* s = open();
+        _hold_first_list = false;
         QVERIFY(s);
         const QString told = QStringLiteral("房间列表没拉到，检查一下网络");
         if (!shown_before) {

@@ -6,10 +6,10 @@
 #include "core/money.h"
 #include "core/room_brief.h"
 #include "core/session.h"
-#include "scenes/common/tile_view.h"
 #include "scenes/lobby/create_room_dialog.h"
 #include "scenes/lobby/pin_pad.h"
 #include "scenes/lobby/room_actions.h"
+#include "scenes/lobby/room_list_empty.h"
 #include "scenes/lobby/room_pick.h"
 #include "scenes/lobby/room_row.h"
 #include "stage/box_container.h"
@@ -47,7 +47,6 @@ using Nodes::named;
 namespace {
 
 const QString CLICK = QStringLiteral("ui-click");
-const QColor EMPTY_TITLE{0xff, 0xe7, 0xa8};
 constexpr qreal BAND = 1100;       // the list's band on wide views
 constexpr qreal TWO_COLUMNS = 900;  // the least view width for two columns of rows
 constexpr qreal AUTO_NOTE_MIN = 420;
@@ -266,17 +265,8 @@ void RoomListScene::build_list() {
     _grid_layout->setSpacing(ROW_SPACING);
     _grid->setLayout(_grid_layout);
     content->add(_grid, 0, Qt::Alignment());
-    _empty = named(new Control, QStringLiteral("Empty"));
-    _empty->set_mouse_filter(MouseFilter::PASS);
-    _empty->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto* empty_layout = new QGraphicsLinearLayout(Qt::Vertical);
-    empty_layout->setContentsMargins(0, 24, 0, 24);
-    _empty->setLayout(empty_layout);
-    _empty_box = new BoxContainer(Qt::Vertical);
-    _empty_box->set_spacing(10);
-    empty_layout->addItem(_empty_box);
-    empty_layout->setAlignment(_empty_box, Qt::AlignHCenter | Qt::AlignTop);
-    Nodes::keep_width(empty_layout);
+    _empty = new RoomListEmpty;
+    connect(_empty, &RoomListEmpty::retry, this, [this] { refresh(true); });
     content->add(_empty, 0, Qt::Alignment());
     _panel->add(_scroll, 1, Qt::Alignment());
     _margin->add(_panel, 1, Qt::Alignment());
@@ -431,75 +421,9 @@ void RoomListScene::place_rows() {
 }
 
 void RoomListScene::set_empty(EmptyMode mode) {
-    if (mode == _mode) return;
-    _mode = mode;
+    if (!_empty->set_mode(mode)) return;
     show_in_layout(_grid, mode == EmptyMode::ROWS);
     show_in_layout(_empty, mode != EmptyMode::ROWS);
-    UIStyle::clear_children(_empty_box);
-    if (mode == EmptyMode::ROWS) {
-        _scroll->refresh();
-        return;
-    }
-    struct Face {
-        QList<int> fan;
-        double alpha;
-        QString title;
-        QString sub;
-        bool retry;
-    };
-    const Face face = mode == EmptyMode::LOADING ? Face{{}, 0, QStringLiteral("正在找房间…"), QStringLiteral("稍等一下"), false}
-                      : mode == EmptyMode::NONE
-                          ? Face{{45, 46, 47},
-                                 0.9,
-                                 QStringLiteral("还没有房间"),
-                                 QStringLiteral("点「快速加入」或「创建房间」开一间，\n别人进这个场次就能看到你的房"),
-                                 false}
-                          : Face{{47, 47, 47}, 0.5, QStringLiteral("房间列表没拉到"), QStringLiteral("网络不太好，点下面重试"), true};
-    if (!face.fan.isEmpty()) {
-        // The tiles turn about their centres, so the fan's box is laid out by hand.
-        const QSizeF tile = TileView::preset(u"meld").size;
-        constexpr qreal SCALE = 1.3, STEP = 50;
-        auto* fan = named(new Control, QStringLiteral("Fan"));
-        fan->set_mouse_filter(MouseFilter::IGNORE);
-        const QSizeF box(STEP * 2 + tile.width() * SCALE + 24, tile.height() * SCALE + 20);
-        fan->setMinimumSize(box);
-        fan->setMaximumSize(box);
-        fan->setOpacity(face.alpha);
-        const std::array<qreal, 3> turns{-10, 0, 10};
-        for (int i = 0; i < 3; ++i) {
-            auto* t = new TileView(face.fan[i], u"meld", fan);
-            t->set_mouse_filter(MouseFilter::IGNORE);
-            t->set_pivot(QPointF(tile.width() / 2, tile.height() / 2));
-            t->setScale(SCALE);
-            t->setRotation(turns[size_t(i)]);
-            t->setPos(box.width() / 2 - tile.width() / 2 + (i - 1) * STEP, box.height() / 2 - tile.height() / 2 +
-                                                                               (i == 1 ? -4 : 4));
-            t->setZValue(i == 1 ? 1 : 0);
-        }
-        _empty_box->add(fan, 0, Qt::AlignHCenter);
-    }
-    auto* title = named(new Label(face.title), QStringLiteral("EmptyTitle"));
-    title->set_variant(Variant::TITLE_LABEL);
-    title->add_font_size_override(26);
-    UIStyle::font_color(title, EMPTY_TITLE);
-    _empty_box->add(title, 0, Qt::AlignHCenter);
-    auto* sub = named(new Label(face.sub), QStringLiteral("EmptySub"));
-    sub->set_variant(Variant::SUBTLE_LABEL);
-    sub->set_alignment(Qt::AlignCenter);
-    sub->set_wrap_width(std::min<qreal>(420, std::max<qreal>(200, size().width() - 80)));
-    _empty_box->add(sub, 0, Qt::AlignHCenter);
-    if (face.retry) {
-        auto* retry = named(new Button(QStringLiteral("重  试")), QStringLiteral("Retry"));
-        retry->set_variant(Variant::SECONDARY_BUTTON);
-        retry->set_focusable(false);
-        retry->setMinimumSize(140, 46);
-        Fx::press(retry);
-        connect(retry, &Button::clicked, this, [this] {
-            Sfx::play(CLICK);
-            refresh(true);
-        });
-        _empty_box->add(retry, 0, Qt::AlignHCenter);
-    }
     _scroll->refresh();
 }
 

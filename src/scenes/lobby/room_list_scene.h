@@ -3,6 +3,7 @@
 #include "core/match_tier.h"
 #include "core/session_cache.h"
 #include "mahjong.pb.h"
+#include "scenes/lobby/room_list_empty.h"
 #include "ui/screens/screen.h"
 
 #include <QCoroTask>
@@ -44,8 +45,7 @@ public:
     static constexpr double AUTO_DELAY = 3.0;
     static constexpr double DIALOG_SHOT_SEC = 0.8;
 
-    // What the area under the rows shows instead of them.
-    enum class EmptyMode { ROWS, LOADING, NONE, ERROR };
+    using EmptyMode = RoomListEmpty::Mode;
 
     explicit RoomListScene(QGraphicsItem* parent = nullptr);
     ~RoomListScene() override;
@@ -73,7 +73,7 @@ public:
     [[nodiscard]] bool busy() const { return _busy; }
     [[nodiscard]] bool refreshing() const { return _refreshing; }
     [[nodiscard]] bool loaded() const { return _loaded; }
-    [[nodiscard]] EmptyMode empty_mode() const { return _mode; }
+    [[nodiscard]] EmptyMode empty_mode() const { return _empty->mode(); }
     [[nodiscard]] RoomRow* row(const QString& room_id) const { return _rows.value(room_id); }
     // The room ids of the rows, in the order shown.
     [[nodiscard]] QStringList shown_ids() const;
@@ -112,7 +112,6 @@ private:
     bool _refreshing = false;
     bool _loaded = false;
     bool _entering = false;
-    EmptyMode _mode = EmptyMode::ROWS;
     QHash<QString, RoomRow*> _rows;
     QHash<QString, QByteArray> _sigs;
     QList<RoomRow*> _order;
@@ -136,8 +135,7 @@ private:
     ScrollBox* _scroll = nullptr;
     Control* _grid = nullptr;
     QGraphicsGridLayout* _grid_layout = nullptr;
-    Control* _empty = nullptr;
-    BoxContainer* _empty_box = nullptr;
+    RoomListEmpty* _empty = nullptr;
     CreateRoomDialog* _dialog = nullptr;
     QPointer<QVariantAnimation> _turn;
 };
