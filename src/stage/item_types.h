@@ -71,9 +71,10 @@ enum : int {
     TIER_CARD = FIRST_FREE + 170,
     FRIEND_BAR,
     KEYPAD,
-    // The room list's rows and seat dots.
+    // The room list's rows, seat dots and empty-state area.
     ROOM_ROW = FIRST_FREE + 180,
     SEAT_DOTS,
+    ROOM_LIST_EMPTY,
     // The match records and the replay player.
     RECORD_CARD = FIRST_FREE + 190,
     RECORD_EMPTY,

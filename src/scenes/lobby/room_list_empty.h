@@ -9,6 +9,9 @@ class BoxContainer;
 class RoomListEmpty : public Control {
     Q_OBJECT
 public:
+    enum { Type = ItemType::ROOM_LIST_EMPTY };
+    [[nodiscard]] int type() const override { return Type; }
+
     // ROWS: the rows are shown and this area is not.
     enum class Mode { ROWS, LOADING, NONE, ERROR };
 
