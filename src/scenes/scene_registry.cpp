@@ -7,6 +7,7 @@
 #include "scenes/record/record_list_scene.h"
 #include "scenes/record/replay_scene.h"
 #include "scenes/table/table_scene.h"
+#include "scenes/wallet/wallet_shell.h"
 #include "ui/screens/scene_fade.h"
 #include "ui/screens/screen_registry.h"
 
@@ -20,6 +21,7 @@ void register_all() {
     ScreenRegistry::add(ReplayScene::PATH, [] { return new ReplayScene; });
     ScreenRegistry::add(GameLobbyScene::PATH, [] { return new GameLobbyScene; });
     ScreenRegistry::add(RoomListScene::PATH, [] { return new RoomListScene; });
+    ScreenRegistry::add(WalletShell::PATH, [] { return new WalletShell; });
 }
 
 }  // namespace SceneRegistry

@@ -81,6 +81,8 @@ enum : int {
     REPLAY_BAR,
     // The wallet's pages.
     WALLET_PAGE = FIRST_FREE + 200,
+    QR_IMAGE,
+    LEDGER_ROW,
 };
 
 }  // namespace ItemType
