@@ -198,6 +198,34 @@ int WalletDesk::set_withdraw_status(quint64 id, int status, const std::string& t
     return SUCCESS;
 }
 
+int WalletDesk::withdraw(quint64 user, const std::string& to_address, qint64 amount, quint64* id) {
+    const Accounts::User* u = _accounts.find(user);
+    const qint64 total = std::clamp(amount, qint64(0), AMOUNT_LIMIT) + _config.withdraw_fee_micro();
+    const bool pending = std::any_of(_withdrawals.begin(), _withdrawals.end(), [&](const Withdrawal& w) {
+        return w.user == user && w.info.status() < WD_DONE;
+    });
+    if (!u) return AUTH_FAILED;
+    if (!_open) return WALLET_NOT_CONFIGURED;
+    if (!trc20_address_ok(to_address)) return WALLET_ADDRESS_INVALID;
+    if (amount <= 0 || amount > AMOUNT_LIMIT) return PARAM_ERROR;
+    if (amount < _config.min_withdraw_micro()) return WALLET_WITHDRAW_MIN;
+    if (pending) return WALLET_WITHDRAW_PENDING;
+    if (u->available_micro < total) return WALLET_INSUFFICIENT;
+    Withdrawal w;
+    w.user = user;
+    w.info.set_id(_next_withdrawal++);
+    w.info.set_to_address(to_address);
+    w.info.set_amount_micro(amount);
+    w.info.set_fee_micro(_config.withdraw_fee_micro());
+    w.info.set_status(WD_REVIEW);
+    w.info.set_created_at_ms(_server.now_ms());
+    _withdrawals.push_back(w);
+    if (id) *id = w.info.id();
+    // Amount and fee are held as frozen until the payout or the refusal.
+    apply(user, KIND_WITHDRAW, -total, total, "withdraw:" + std::to_string(w.info.id()));
+    return SUCCESS;
+}
+
 std::string WalletDesk::deposit_address(quint64 user) {
     const QByteArray h = QCryptographicHash::hash("deposit:" + QByteArray::number(user),
                                                   QCryptographicHash::Sha256);
@@ -267,33 +295,9 @@ void WalletDesk::install_handlers() {
     _server.handle(Cmd::WITHDRAW_REQ, [this](Conn& c, const Msg& m) {
         const auto& req = static_cast<const ReqWithdraw&>(m);
         RespWithdraw resp;
-        const Accounts::User* u = _accounts.find(c.user_id);
-        const qint64 amount = req.amount_micro();
-        const qint64 total = std::clamp(amount, qint64(0), AMOUNT_LIMIT) + _config.withdraw_fee_micro();
-        const bool pending = std::any_of(_withdrawals.begin(), _withdrawals.end(), [&](const Withdrawal& w) {
-            return w.user == c.user_id && w.info.status() < WD_DONE;
-        });
-        if (!u) resp.set_ret(AUTH_FAILED);
-        else if (!_open) resp.set_ret(WALLET_NOT_CONFIGURED);
-        else if (!trc20_address_ok(req.to_address())) resp.set_ret(WALLET_ADDRESS_INVALID);
-        else if (amount <= 0 || amount > AMOUNT_LIMIT) resp.set_ret(PARAM_ERROR);
-        else if (amount < _config.min_withdraw_micro()) resp.set_ret(WALLET_WITHDRAW_MIN);
-        else if (pending) resp.set_ret(WALLET_WITHDRAW_PENDING);
-        else if (u->available_micro < total) resp.set_ret(WALLET_INSUFFICIENT);
-        else {
-            Withdrawal w;
-            w.user = c.user_id;
-            w.info.set_id(_next_withdrawal++);
-            w.info.set_to_address(req.to_address());
-            w.info.set_amount_micro(amount);
-            w.info.set_fee_micro(_config.withdraw_fee_micro());
-            w.info.set_status(WD_REVIEW);
-            w.info.set_created_at_ms(_server.now_ms());
-            _withdrawals.push_back(w);
-            resp.set_id(w.info.id());
-            // Amount and fee are held as frozen until the payout or the refusal.
-            apply(c.user_id, KIND_WITHDRAW, -total, total, "withdraw:" + std::to_string(w.info.id()));
-        }
+        quint64 id = 0;
+        resp.set_ret(RetCode(withdraw(c.user_id, req.to_address(), req.amount_micro(), &id)));
+        resp.set_id(id);
         _server.respond(c, Cmd::WITHDRAW_REQ, resp);
     });
 

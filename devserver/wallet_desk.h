@@ -66,6 +66,10 @@ public:
     // An operator adjustment (kind 7); false when it would take the available balance below 0.
     bool adjust(quint64 user, qint64 delta_micro, const std::string& ref);
 
+    // A withdrawal asked for by the user, as the request would: a RetCode, and the new
+    // withdrawal's id in id on success.
+    int withdraw(quint64 user, const std::string& to_address, qint64 amount, quint64* id = nullptr);
+
     // The user's ledger, oldest first.
     [[nodiscard]] std::vector<mahjong::LedgerEntry> ledger_of(quint64 user) const;
     [[nodiscard]] const mahjong::WithdrawInfo* withdrawal(quint64 id) const;

@@ -75,6 +75,7 @@ private Q_SLOTS:
         QTest::newRow("unknown word") << "bank" << "充值" << "DepositPage";
         QTest::newRow("upper case is another word") << "VIP" << "充值" << "DepositPage";
         QTest::newRow("deposit") << "deposit" << "充值" << "DepositPage";
+        QTest::newRow("withdraw") << "withdraw" << "提现" << "WithdrawPage";
     }
     void page_by_cached_key() {
         QFETCH(QString, cached);
@@ -140,6 +141,7 @@ private Q_SLOTS:
 
     void pill_follows_notices_on_every_page_data() {
         QTest::addColumn<QString>("page");
+        QTest::newRow("withdraw") << "withdraw";
         QTest::newRow("deposit") << "deposit";
     }
     void pill_follows_notices_on_every_page() {

@@ -7,6 +7,7 @@
 #include "net/cmd.h"
 #include "net/net.h"
 #include "scenes/wallet/deposit_page.h"
+#include "scenes/wallet/withdraw_page.h"
 #include "stage/box_container.h"
 #include "stage/button.h"
 #include "stage/label.h"
@@ -103,7 +104,8 @@ void WalletShell::build() {
 }
 
 WalletPage* WalletShell::make_page() const {
-    // The other pages are still to come.
+    // The ledger and VIP pages are still to come.
+    if (_key == QLatin1String("withdraw")) return new WithdrawPage;
     return new DepositPage;
 }
 
