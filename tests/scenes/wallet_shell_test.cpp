@@ -76,6 +76,8 @@ private Q_SLOTS:
         QTest::newRow("upper case is another word") << "VIP" << "充值" << "DepositPage";
         QTest::newRow("deposit") << "deposit" << "充值" << "DepositPage";
         QTest::newRow("withdraw") << "withdraw" << "提现" << "WithdrawPage";
+        QTest::newRow("vip") << "vip" << "会员" << "VipPage";
+        QTest::newRow("ledger") << "ledger" << "流水" << "LedgerPage";
     }
     void page_by_cached_key() {
         QFETCH(QString, cached);
@@ -142,6 +144,8 @@ private Q_SLOTS:
     void pill_follows_notices_on_every_page_data() {
         QTest::addColumn<QString>("page");
         QTest::newRow("withdraw") << "withdraw";
+        QTest::newRow("vip") << "vip";
+        QTest::newRow("ledger") << "ledger";
         QTest::newRow("deposit") << "deposit";
     }
     void pill_follows_notices_on_every_page() {

@@ -7,6 +7,8 @@
 #include "net/cmd.h"
 #include "net/net.h"
 #include "scenes/wallet/deposit_page.h"
+#include "scenes/wallet/ledger_page.h"
+#include "scenes/wallet/vip_page.h"
 #include "scenes/wallet/withdraw_page.h"
 #include "stage/box_container.h"
 #include "stage/button.h"
@@ -104,8 +106,9 @@ void WalletShell::build() {
 }
 
 WalletPage* WalletShell::make_page() const {
-    // The ledger and VIP pages are still to come.
     if (_key == QLatin1String("withdraw")) return new WithdrawPage;
+    if (_key == QLatin1String("vip")) return new VipPage;
+    if (_key == QLatin1String("ledger")) return new LedgerPage;
     return new DepositPage;
 }
 
