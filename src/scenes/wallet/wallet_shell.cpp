@@ -50,18 +50,12 @@ constexpr PageEntry PAGES[] = {
 WalletShell::WalletShell(QGraphicsItem* parent) : Screen(parent) {
     set_theme(Themes::hall());
     set_fill_parent(true);
-    _key = page_key(Session::instance().cache.value(SessionCache::WALLET_PAGE).toString());
+    _key = Session::instance().cache.wallet_page();
     build();
     start();
 }
 
 WalletShell::~WalletShell() = default;
-
-QString WalletShell::page_key(const QString& cached) {
-    for (const PageEntry& p : PAGES)
-        if (cached == QLatin1String(p.key)) return cached;
-    return QString::fromLatin1(PAGES[0].key);
-}
 
 QString WalletShell::title_of(const QString& key) {
     for (const PageEntry& p : PAGES)

@@ -23,8 +23,6 @@ public:
     explicit WalletShell(QGraphicsItem* parent = nullptr);
     ~WalletShell() override;
 
-    // The page a cached value names: itself when it is a page's key, else "deposit".
-    [[nodiscard]] static QString page_key(const QString& cached);
     [[nodiscard]] static QString title_of(const QString& key);
 
     [[nodiscard]] QString key() const { return _key; }
