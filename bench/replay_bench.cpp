@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     QRandomGenerator pick(16);
     // Seeks that land just after a settled round end open the round card as well; they are
     // told apart.
-    std::vector<double> seek_ms, redraw_ms, card_seek_ms, card_redraw_ms;
+    std::vector<double> seek_ms, redraw_ms, card_seek_ms, card_redraw_ms, all_seek_ms, all_redraw_ms;
     QElapsedTimer timer;
     for (int i = 0; i < SEEKS + WARMUP; ++i) {
         cursor.pos = int(pick.bounded(cursor.total() + 1));
@@ -84,6 +84,9 @@ int main(int argc, char** argv) {
         for (auto& pl : *room->mutable_players()) pl.set_score(scores.value(pl.seat(), 0));
         table->replay_rebuild(cursor.slice(0, cursor.pos));
         const double sought = double(timer.nsecsElapsed()) / 1e6;
+        // What the seek left for the event loop (the round card's backdrop snapshot) is done
+        // before the frame is painted, and counted with it.
+        QCoreApplication::sendPostedEvents();
         paint();
         const double drawn = double(timer.nsecsElapsed()) / 1e6;
         services.frames().step(1.0 / 60);
@@ -91,6 +94,8 @@ int main(int argc, char** argv) {
         const bool card = table->settle_panel()->isVisible();
         (card ? card_seek_ms : seek_ms).push_back(sought);
         (card ? card_redraw_ms : redraw_ms).push_back(drawn);
+        all_seek_ms.push_back(sought);
+        all_redraw_ms.push_back(drawn);
     }
 
     std::printf("a seek to a random step of a %d-round replay at a %d-seat table (%d events), %d seeks:\n",
@@ -106,5 +111,9 @@ int main(int argc, char** argv) {
     std::printf(" %zu seeks onto a settled round end, the round card opening:\n", card_seek_ms.size());
     line("rebuild the table and render the board", card_seek_ms);
     line("... and paint the whole view", card_redraw_ms);
+    // The goal holds for every seek, wherever it lands.
+    std::printf(" all %zu seeks:\n", all_seek_ms.size());
+    line("rebuild the table and render the board", all_seek_ms);
+    line("... and paint the whole view", all_redraw_ms);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "stage/backdrop.h"
 #include "stage/box_container.h"
 #include "stage/button.h"
+#include "stage/color_rect.h"
 #include "stage/label.h"
 #include "stage/nodes.h"
 #include "stage/panel_container.h"
@@ -504,6 +505,44 @@ private Q_SLOTS:
         run(0.12);
         QCOMPARE(card->opacity(), 1.0);
         QCOMPARE(card->y(), (_panel->size().height() - card->size().height()) / 2);
+    }
+
+    // The dimmed picture behind a card is of the table as it stands when that card comes up,
+    // also when the card takes the place of one still up (a replay seek from one round end to
+    // another) and when the table changed in between.
+    void backdrop_shows_the_table_under_each_card_data() {
+        QTest::addColumn<bool>("dismiss_between");
+        QTest::addColumn<bool>("match_second");
+        QTest::newRow("a round card over a round card") << false << false;
+        QTest::newRow("the match card over a round card") << false << true;
+        QTest::newRow("a round card after a dismiss") << true << false;
+    }
+    void backdrop_shows_the_table_under_each_card() {
+        QFETCH(bool, dismiss_between);
+        QFETCH(bool, match_second);
+        auto* table = new ColorRect(QColor(200, 40, 40), _screen);
+        table->resize(_screen->size());
+        table->stackBefore(_panel);
+        const auto shown = [this] {
+            const QImage& img = _panel->backdrop()->snapshot();
+            return img.pixelColor(img.width() / 2, img.height() / 2);
+        };
+        _panel->show_round(1, settlement_of({3, -3}), false, {}, NICKS);
+        settle();
+        QCOMPARE(shown(), QColor(200, 40, 40));
+
+        table->set_color(QColor(30, 60, 220));
+        if (dismiss_between) _panel->dismiss();
+        if (match_second)
+            _panel->show_match({MatchSeat::from(seat_settle(0, 0, 5))}, NICKS);
+        else
+            _panel->show_round(2, settlement_of({-3, 3}), false, {}, NICKS);
+        // Faded out until the picture is taken.
+        QCOMPARE(_panel->backdrop()->opacity(), 0.0);
+        QCoreApplication::processEvents();
+        QCOMPARE(shown(), QColor(30, 60, 220));
+        settle();
+        QCOMPARE(shown(), QColor(30, 60, 220));
     }
 
     void rolling_numbers() {

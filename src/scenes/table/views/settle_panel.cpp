@@ -243,6 +243,16 @@ void SettlePanel::prepare(bool round_card) {
     _continue->setVisible(round_card);
     _continue->set_text(QStringLiteral("继续"));
     _back->setVisible(!round_card);
+    // The backdrop's snapshot of the table is taken once the caller is done: a replay seek
+    // that lands here pays for the table's new state, not for a render of it too. Shown
+    // anew, the backdrop takes one by itself; it is faded out until then either way.
+    if (isVisible() && !_snapshot_queued) {
+        _snapshot_queued = true;
+        QMetaObject::invokeMethod(this, [this] {
+            _snapshot_queued = false;
+            _backdrop->refresh();
+        }, Qt::QueuedConnection);
+    }
     show();
 }
 
@@ -419,7 +429,6 @@ void SettlePanel::dismiss() {
 void SettlePanel::pop_in() {
     for (QAbstractAnimation* t : pop_tweens()) Tween::stop(t);
     fit();
-    _backdrop->refresh();
     _backdrop->setOpacity(0);
     _card->setOpacity(0);
     _card->setY(_card_y + RISE);
