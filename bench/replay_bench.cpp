@@ -85,11 +85,12 @@ int main(int argc, char** argv) {
         table->replay_rebuild(cursor.slice(0, cursor.pos));
         const double sought = double(timer.nsecsElapsed()) / 1e6;
         // What the seek left for the event loop (the round card's backdrop snapshot) is done
-        // before the frame is painted, and counted with it.
+        // before the frame is painted, and what it left for the frame's end (freeing the last
+        // card's parts) after: both are counted with the paint.
         QCoreApplication::sendPostedEvents();
         paint();
-        const double drawn = double(timer.nsecsElapsed()) / 1e6;
         services.frames().step(1.0 / 60);
+        const double drawn = double(timer.nsecsElapsed()) / 1e6;
         if (i < WARMUP) continue;
         const bool card = table->settle_panel()->isVisible();
         (card ? card_seek_ms : seek_ms).push_back(sought);

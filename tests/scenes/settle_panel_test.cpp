@@ -507,6 +507,29 @@ private Q_SLOTS:
         QCOMPARE(card->y(), (_panel->size().height() - card->size().height()) / 2);
     }
 
+    // A card over a card: the old rows and hands are out of sight and out of the card's
+    // column at once, and freed by the end of the frame; the card fits what it shows now.
+    void a_new_card_takes_the_old_ones_place_at_once() {
+        mahjong::RoundSettlement r = settlement_of({6, -2, -2, -2});
+        _panel->show_round(1, r, false, {hand_of(0, {11, 12, 13}), hand_of(1, {21, 22})}, NICKS);
+        settle();
+        const qreal tall = _panel->card()->size().height();
+        QPointer<BoxContainer> old_rows = _panel->rows();
+        QPointer<BoxContainer> old_hands = _panel->hands();
+        _panel->show_match({MatchSeat::from(seat_settle(0, 0, 5))}, NICKS);
+        QVERIFY(old_rows && old_hands);
+        QVERIFY(!old_rows->isVisible() && !old_hands->isVisible());
+        auto* column = static_cast<QGraphicsLinearLayout*>(_panel->card()->layout());
+        for (int i = 0; i < column->count(); ++i) {
+            QVERIFY(column->itemAt(i) != old_rows.data());
+            QVERIFY(column->itemAt(i) != old_hands.data());
+        }
+        QCOMPARE(rows().size(), 1);
+        QVERIFY(_panel->card()->size().height() < tall);
+        step(0);
+        QVERIFY(!old_rows && !old_hands);
+    }
+
     // The dimmed picture behind a card is of the table as it stands when that card comes up,
     // also when the card takes the place of one still up (a replay seek from one round end to
     // another) and when the table changed in between.

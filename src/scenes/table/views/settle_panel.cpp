@@ -9,6 +9,7 @@
 #include "stage/backdrop.h"
 #include "stage/box_container.h"
 #include "stage/button.h"
+#include "stage/frame_clock.h"
 #include "stage/label.h"
 #include "stage/nodes.h"
 #include "stage/panel_container.h"
@@ -230,15 +231,18 @@ void SettlePanel::prepare(bool round_card) {
     for (BoxContainer** box : {&_rows, &_hands}) {
         if (*box) {
             column->removeItem(*box);
-            UIStyle::drop(*box);
+            // Gone from sight now; taken out of the scene, part by part, at the frame's end.
+            (*box)->hide();
+            if (FrameClock* clock = FrameClock::instance())
+                clock->defer([old = QPointer<BoxContainer>(*box)] { delete old.data(); });
+            else
+                (*box)->deleteLater();
         }
     }
     _rows = wide(Nodes::named(new BoxContainer(Qt::Vertical), QStringLiteral("Rows")));
     _rows->set_spacing(6);
     _hands = wide(Nodes::named(new BoxContainer(Qt::Vertical), QStringLiteral("Hands")));
     _hands->set_spacing(8);
-    column->insertItem(2, _rows);
-    column->insertItem(3, _hands);
     _hands->setVisible(round_card);
     _continue->setVisible(round_card);
     _continue->set_text(QStringLiteral("继续"));
@@ -427,6 +431,11 @@ void SettlePanel::dismiss() {
 }
 
 void SettlePanel::pop_in() {
+    // The new rows join the card when they are complete: built outside the scene, every
+    // part is added to it once instead of moving the card's layout at each part.
+    auto* column = static_cast<QGraphicsLinearLayout*>(_card->layout());
+    column->insertItem(2, _rows);
+    column->insertItem(3, _hands);
     for (QAbstractAnimation* t : pop_tweens()) Tween::stop(t);
     fit();
     _backdrop->setOpacity(0);
