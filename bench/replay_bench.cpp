@@ -16,7 +16,9 @@
 #include <QPainter>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cstdio>
+#include <numeric>
 #include <vector>
 
 using Bench::quantile;
@@ -74,10 +76,13 @@ int main(int argc, char** argv) {
     QRandomGenerator pick(16);
     // Seeks that land just after a settled round end open the round card as well; they are
     // told apart.
-    std::vector<double> seek_ms, redraw_ms, card_seek_ms, card_redraw_ms, all_seek_ms, all_redraw_ms;
+    struct Figures {
+        std::vector<double> seek_ms, redraw_ms, card_seek_ms, card_redraw_ms, all_seek_ms,
+            all_redraw_ms;
+    };
     QElapsedTimer timer;
-    for (int i = 0; i < SEEKS + WARMUP; ++i) {
-        cursor.pos = int(pick.bounded(cursor.total() + 1));
+    const auto seek_to = [&](int pos, Figures* into) {
+        cursor.pos = pos;
         timer.start();
         auto* room = table->replay_room();
         const QMap<int, qint64> scores = cursor.scores_at();
@@ -91,30 +96,46 @@ int main(int argc, char** argv) {
         paint();
         services.frames().step(1.0 / 60);
         const double drawn = double(timer.nsecsElapsed()) / 1e6;
-        if (i < WARMUP) continue;
+        if (!into) return;
         const bool card = table->settle_panel()->isVisible();
-        (card ? card_seek_ms : seek_ms).push_back(sought);
-        (card ? card_redraw_ms : redraw_ms).push_back(drawn);
-        all_seek_ms.push_back(sought);
-        all_redraw_ms.push_back(drawn);
-    }
+        (card ? into->card_seek_ms : into->seek_ms).push_back(sought);
+        (card ? into->card_redraw_ms : into->redraw_ms).push_back(drawn);
+        into->all_seek_ms.push_back(sought);
+        into->all_redraw_ms.push_back(drawn);
+    };
+    Figures random;
+    for (int i = 0; i < SEEKS + WARMUP; ++i)
+        seek_to(int(pick.bounded(cursor.total() + 1)), i < WARMUP ? nullptr : &random);
+    // Random steps seldom land on a round end; every step once, in a random order, takes each
+    // round's card into the worst.
+    std::vector<int> steps(size_t(cursor.total() + 1));
+    std::iota(steps.begin(), steps.end(), 0);
+    std::shuffle(steps.begin(), steps.end(), pick);
+    Figures every;
+    for (int pos : steps) seek_to(pos, &every);
 
-    std::printf("a seek to a random step of a %d-round replay at a %d-seat table (%d events), %d seeks:\n",
-                ROUNDS, SEATS, cursor.total(), SEEKS);
     const auto line = [](const char* what, const std::vector<double>& ms) {
         std::printf("  %-44s median %6.3f ms (goal: <= %.0f ms), worst %6.3f ms (goal: <= %.0f ms)\n", what,
                     quantile(ms, 0.5), GOAL_MEDIAN_MS, quantile(ms, 1.0), GOAL_WORST_MS);
     };
-    std::printf(" %zu seeks inside a round:\n", seek_ms.size());
-    line("rebuild the table and render the board", seek_ms);
-    // The whole view, as a full update would draw it; a shown view repaints only what changed.
-    line("... and paint the whole view", redraw_ms);
-    std::printf(" %zu seeks onto a settled round end, the round card opening:\n", card_seek_ms.size());
-    line("rebuild the table and render the board", card_seek_ms);
-    line("... and paint the whole view", card_redraw_ms);
-    // The goal holds for every seek, wherever it lands.
-    std::printf(" all %zu seeks:\n", all_seek_ms.size());
-    line("rebuild the table and render the board", all_seek_ms);
-    line("... and paint the whole view", all_redraw_ms);
+    const auto report = [&](const Figures& f) {
+        std::printf(" %zu seeks inside a round:\n", f.seek_ms.size());
+        line("rebuild the table and render the board", f.seek_ms);
+        // The whole view, as a full update would draw it; a shown view repaints only what changed.
+        line("... and paint the whole view", f.redraw_ms);
+        std::printf(" %zu seeks onto a settled round end, the round card opening:\n",
+                    f.card_seek_ms.size());
+        line("rebuild the table and render the board", f.card_seek_ms);
+        line("... and paint the whole view", f.card_redraw_ms);
+        // The goal holds for every seek, wherever it lands.
+        std::printf(" all %zu seeks:\n", f.all_seek_ms.size());
+        line("rebuild the table and render the board", f.all_seek_ms);
+        line("... and paint the whole view", f.all_redraw_ms);
+    };
+    std::printf("a seek to a random step of a %d-round replay at a %d-seat table (%d events), %d seeks:\n",
+                ROUNDS, SEATS, cursor.total(), SEEKS);
+    report(random);
+    std::printf("a seek to every step of it once, in a random order (%zu seeks):\n", steps.size());
+    report(every);
     return 0;
 }
