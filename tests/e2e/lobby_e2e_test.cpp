@@ -1,6 +1,7 @@
 // The roads from sign-in to a table through the game lobby and the room list, by the program's
 // own automation against the dev server binary: a quick join into a tier's room, a friend room
-// created with a password, and a second program that joins it by its number and that password.
+// made from the lobby's own sheet, a friend room created with a password from a tier's list, and
+// a second program that joins it by its number and that password.
 #include "core/match_tier.h"
 #include "core/session.h"
 #include "core/user_files.h"
@@ -89,6 +90,25 @@ private Q_SLOTS:
         QCOMPARE(opt.value("punish_discarder").toBool(), false);
         QCOMPARE(qint64(opt.value("base_micro").toDouble()), SessionCache::FALLBACK_BASE_TIERS.first());
         QCOMPARE(r.value("locked").toBool(), false);
+    }
+
+    // The lobby's sheet, preset to two players, makes a friend room that the player sits in alone.
+    void auto_create_sits_in_a_friend_room() {
+        const quint64 me = user_of("lobby_sheet");
+        Client client(_data->path(), {"--server=" + _server->url, "--auto-login", "--account=lobby_sheet",
+                                      "--password=secret12", "--auto-create=2", "--shot=" + _shots});
+        keep(client, QStringLiteral("lobby-sheet"));
+        const QString line = client.wait_line(TABLE_LINE, 30000);
+        QVERIFY2(!line.isEmpty(), qPrintable(client.lines.join('\n')));
+        const QJsonObject r = room(TABLE_LINE.match(line).captured(1));
+        QCOMPARE(r.value("options").toObject().value("player_count").toInt(), 2);
+        QCOMPARE(r.value("options").toObject().value("rounds").toInt(), MatchTier::STD_ROUNDS);
+        QVERIFY(!r.value("locked").toBool());
+        QCOMPARE(people_in(r), QList<quint64>{me});
+        QCOMPARE(_server->received().count(QStringLiteral("CreateRoomReq")), 1);
+        // It stays there.
+        QTest::qWait(1500);
+        QVERIFY(!_server->received().contains(QStringLiteral("LeaveRoomReq")));
     }
 
     // A friend room made by one program with a password; another types its number on the
