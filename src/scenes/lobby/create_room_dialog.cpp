@@ -6,6 +6,7 @@
 #include "core/room_brief.h"
 #include "core/session.h"
 #include "mahjong.pb.h"
+#include "scenes/lobby/overlay_card.h"
 #include "scenes/lobby/room_actions.h"
 #include "stage/box_container.h"
 #include "stage/button.h"
@@ -83,21 +84,8 @@ CreateRoomDialog::CreateRoomDialog(QGraphicsItem* parent) : Control(parent) {
 CreateRoomDialog::~CreateRoomDialog() = default;
 
 void CreateRoomDialog::build() {
-    auto* dim = named(new ColorRect(DIM, this), QStringLiteral("Dim"));
-    Nodes::fill_parent(dim);
-    // The press goes on to the dialog below, which closes.
-    dim->set_mouse_filter(MouseFilter::PASS);
-
-    auto* center = named(new BoxContainer(Qt::Vertical, this), QStringLiteral("Center"));
-    Nodes::fill_parent(center);
-    center->set_mouse_filter(MouseFilter::PASS);
-    Nodes::keep_width(center->box_layout());
-    center->add_stretch();
-    _card = named(new PanelContainer, QStringLiteral("Card"));
-    _card->set_variant(Variant::CARD);
-    _card->set_mouse_filter(MouseFilter::STOP);
-    center->add(_card, 0, Qt::AlignHCenter);
-    center->add_stretch();
+    // A press on the dim goes on to the dialog below, which closes.
+    _card = build_overlay_card(this, MouseFilter::PASS, DIM);
     connect(_card, &QGraphicsWidget::geometryChanged, this,
             [this] { _card->set_pivot(QPointF(_card->size().width() / 2, _card->size().height() / 2)); });
 

@@ -1,5 +1,6 @@
 #include "scenes/lobby/keypad.h"
 
+#include "scenes/lobby/overlay_card.h"
 #include "stage/box_container.h"
 #include "stage/button.h"
 #include "stage/color_rect.h"
@@ -35,22 +36,9 @@ Keypad::Keypad(QGraphicsItem* parent) : Control(parent) {
 }
 
 void Keypad::build() {
-    auto* dim = named(new ColorRect(DIM, this), QStringLiteral("Dim"));
-    Nodes::fill_parent(dim);
-    // The press goes on to the pad itself, which hides.
-    dim->set_mouse_filter(MouseFilter::PASS);
-
-    auto* center = new BoxContainer(Qt::Vertical, this);
-    Nodes::fill_parent(center);
-    center->set_mouse_filter(MouseFilter::PASS);
-    Nodes::keep_width(center->box_layout());
-    center->add_stretch();
-    _card = named(new PanelContainer, QStringLiteral("Card"));
-    _card->set_variant(Variant::CARD);
+    // A press on the dim goes on to the pad itself, which hides.
+    _card = build_overlay_card(this, MouseFilter::PASS, DIM);
     _card->set_spacing(14);
-    _card->set_mouse_filter(MouseFilter::STOP);
-    center->add(_card, 0, Qt::AlignHCenter);
-    center->add_stretch();
 
     auto* head = new BoxContainer(Qt::Horizontal);
     head->set_spacing(10);

@@ -4,15 +4,13 @@
 #include "stage/color_rect.h"
 #include "stage/nodes.h"
 #include "stage/panel_container.h"
-#include "ui/theme/palette.h"
 #include "ui/theme/variants.h"
 
 using Nodes::named;
 
-PanelContainer* build_overlay_card(Control* overlay, Control::MouseFilter dim_filter) {
+PanelContainer* build_overlay_card(Control* overlay, Control::MouseFilter dim_filter, const QColor& dim_color) {
     overlay->set_fill_parent(true);
-    overlay->setZValue(40);
-    auto* dim = named(new ColorRect(Colors::at_alpha(Qt::black, 0.45), overlay), QStringLiteral("Dim"));
+    auto* dim = named(new ColorRect(dim_color, overlay), QStringLiteral("Dim"));
     Nodes::fill_parent(dim);
     dim->set_mouse_filter(dim_filter);
 

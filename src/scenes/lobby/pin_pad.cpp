@@ -1,6 +1,7 @@
 #include "scenes/lobby/pin_pad.h"
 
 #include "core/clock.h"
+#include "scenes/lobby/overlay_card.h"
 #include "stage/box_container.h"
 #include "stage/button.h"
 #include "stage/color_rect.h"
@@ -57,21 +58,8 @@ PinPad::PinPad(const QString& title, const QString& sub, const QString& err, QGr
 }
 
 void PinPad::build(const QString& title, const QString& sub) {
-    auto* dim = named(new ColorRect(DIM, this), QStringLiteral("Dim"));
-    Nodes::fill_parent(dim);
-    dim->set_mouse_filter(MouseFilter::PASS);
-
-    auto* center = new BoxContainer(Qt::Vertical, this);
-    Nodes::fill_parent(center);
-    center->set_mouse_filter(MouseFilter::PASS);
-    Nodes::keep_width(center->box_layout());
-    center->add_stretch();
-    _card = named(new PanelContainer, QStringLiteral("Card"));
-    _card->set_variant(Variant::CARD);
+    _card = build_overlay_card(this, MouseFilter::PASS, DIM);
     _card->set_spacing(14);
-    _card->set_mouse_filter(MouseFilter::STOP);
-    center->add(_card, 0, Qt::AlignHCenter);
-    center->add_stretch();
 
     auto* head = new BoxContainer(Qt::Horizontal);
     head->set_spacing(10);

@@ -19,6 +19,7 @@ using Nodes::named;
 
 SettingsOverlay::SettingsOverlay(QGraphicsItem* parent) : Control(parent) {
     setObjectName(QStringLiteral("SettingsOverlay"));
+    setZValue(40);
     _card = build_overlay_card(this, MouseFilter::STOP);
 
     auto* box = new BoxContainer(Qt::Vertical);

@@ -31,6 +31,7 @@ struct Entry {
 
 WalletCard::WalletCard(QGraphicsItem* parent) : Control(parent) {
     setObjectName(QStringLiteral("WalletOverlay"));
+    setZValue(40);
     _card = build_overlay_card(this, MouseFilter::PASS);
 
     _margin = named(new BoxContainer(Qt::Vertical), QStringLiteral("Margin"));
