@@ -135,11 +135,7 @@ class CreateRoomDialogTest : public QObject {
                 out << QJsonDocument::fromJson(e.body.toUtf8()).object();
         return out;
     }
-    void shoot(const QString& name) {
-        rig().settle(4);
-        QVERIFY(QDir().mkpath(QStringLiteral(SHOT_DIR)));
-        QVERIFY(rig().stage().grab().toImage().save(QStringLiteral(SHOT_DIR "/%1.png").arg(name)));
-    }
+    void shoot(const QString& name) { QVERIFY(rig().shoot(name, 4, false)); }
 
 private Q_SLOTS:
     void cleanup() {

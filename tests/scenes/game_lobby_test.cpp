@@ -163,13 +163,7 @@ class GameLobbyTest : public QObject {
             click(rig(), Nodes::find<Button>(lobby->keypad(), name));
         }
     }
-    void shoot(const QString& name) {
-        rig().settle(3);
-        const QImage shot = rig().stage().grab().toImage();
-        QVERIFY(!has_black_band(shot));
-        QVERIFY(QDir().mkpath(QStringLiteral(SHOT_DIR)));
-        QVERIFY(shot.save(QStringLiteral(SHOT_DIR "/%1.png").arg(name)));
-    }
+    void shoot(const QString& name) { QVERIFY(rig().shoot(name, 3, true)); }
 
 private Q_SLOTS:
     void cleanup() {

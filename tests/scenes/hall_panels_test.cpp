@@ -77,12 +77,7 @@ class HallPanelsTest : public QObject {
             },
             15000);
     }
-    void shoot(const QString& name) {
-        rig().settle(3);
-        const QImage shot = rig().stage().grab().toImage();
-        QVERIFY(QDir().mkpath(QStringLiteral(SHOT_DIR)));
-        QVERIFY(shot.save(QStringLiteral(SHOT_DIR "/%1.png").arg(name)));
-    }
+    void shoot(const QString& name) { QVERIFY(rig().shoot(name, 3, false)); }
     [[nodiscard]] QList<QJsonObject> gm_requests() const {
         QList<QJsonObject> out;
         for (const auto& e : _rig->server->log())

@@ -84,13 +84,7 @@ class HallSceneTest : public QObject {
             if (auto* c = qobject_cast<GameCard*>(w)) out << c;
         return out;
     }
-    void shoot(const QString& name) {
-        _rig->settle(20);
-        const QImage shot = _rig->stage().grab().toImage();
-        QVERIFY(!has_black_band(shot));
-        QVERIFY(QDir().mkpath(QStringLiteral(SHOT_DIR)));
-        QVERIFY(shot.save(QStringLiteral(SHOT_DIR "/%1.png").arg(name)));
-    }
+    void shoot(const QString& name) { QVERIFY((*_rig).shoot(name, 20, true)); }
 
 private Q_SLOTS:
     void init() { _list.reset(); }

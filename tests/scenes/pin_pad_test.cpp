@@ -29,11 +29,7 @@ class PinPadTest : public QObject {
         QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, QString(), repeat);
         QCoreApplication::sendEvent(rig().stage().viewport(), &press);
     }
-    void shoot(const QString& name) {
-        rig().settle(3);
-        QVERIFY(QDir().mkpath(QStringLiteral(SHOT_DIR)));
-        QVERIFY(rig().stage().grab().toImage().save(QStringLiteral(SHOT_DIR "/%1.png").arg(name)));
-    }
+    void shoot(const QString& name) { QVERIFY(rig().shoot(name, 3, false)); }
     QCoro::Task<> _task;
 
 private Q_SLOTS:

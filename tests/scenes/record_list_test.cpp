@@ -151,12 +151,7 @@ class RecordListTest : public QObject {
             rig().settle(3);
         }
     }
-    void shoot(const QString& name) {
-        rig().settle(5);
-        const QImage shot = rig().stage().grab().toImage();
-        QVERIFY(QDir().mkpath(QStringLiteral(SHOT_DIR)));
-        QVERIFY(shot.save(QStringLiteral(SHOT_DIR "/%1.png").arg(name)));
-    }
+    void shoot(const QString& name) { QVERIFY(rig().shoot(name, 5, false)); }
 
 private Q_SLOTS:
     void cleanup() { _rig.reset(); }

@@ -140,12 +140,7 @@ class ReplaySceneTest : public QObject {
         return replay;
     }
     QString progress(ReplayScene* r) const { return r->bar()->progress_label()->text(); }
-    void shoot(const QString& name) {
-        rig().settle(5);
-        const QImage shot = rig().stage().grab().toImage();
-        QVERIFY(QDir().mkpath(QStringLiteral(SHOT_DIR)));
-        QVERIFY(shot.save(QStringLiteral(SHOT_DIR "/%1.png").arg(name)));
-    }
+    void shoot(const QString& name) { QVERIFY(rig().shoot(name, 5, false)); }
     bool back_at_records() {
         return rig().pump([&] { return rig().host().current_path() == ReplayScene::RECORDS_PATH; });
     }

@@ -166,13 +166,7 @@ class RoomListTest : public QObject {
     [[nodiscard]] bool at(const QString& path) const {
         return _rig->host().current() && _rig->host().current()->path() == path;
     }
-    void shoot(const QString& name) {
-        rig().settle(4);
-        const QImage shot = rig().stage().grab().toImage();
-        QVERIFY(!has_black_band(shot));
-        QVERIFY(QDir().mkpath(QStringLiteral(SHOT_DIR)));
-        QVERIFY(shot.save(QStringLiteral(SHOT_DIR "/%1.png").arg(name)));
-    }
+    void shoot(const QString& name) { QVERIFY(rig().shoot(name, 4, true)); }
 
 private Q_SLOTS:
     void cleanup() {

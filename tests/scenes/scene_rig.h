@@ -21,6 +21,7 @@
 #include "ui/screens/screen.h"
 #include "ui/screens/screen_host.h"
 
+#include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -105,6 +106,17 @@ struct SceneRig : SceneWorld, ServicesRig {
         auto l = store(session().login(QString::fromStdString(account), QString::fromStdString(password)), &ret, &done);
         return pump([&] { return done; }) && ret == 0;
     }
+
+#ifdef SHOT_DIR
+    // The window after `frames` frames, saved as SHOT_DIR/name.png for people to look at; false
+    // when it cannot be saved, or when `whole` and the scene leaves a band of the window bare.
+    [[nodiscard]] bool shoot(const QString& name, int frames, bool whole) {
+        settle(frames);
+        const QImage shot = stage().grab().toImage();
+        if (whole && has_black_band(shot)) return false;
+        return QDir().mkpath(QStringLiteral(SHOT_DIR)) && shot.save(QStringLiteral(SHOT_DIR "/%1.png").arg(name));
+    }
+#endif
 
     [[nodiscard]] int frames_in(const QString& name) const {
         int n = 0;
