@@ -109,6 +109,12 @@ ScrollBox::ScrollBox(QGraphicsItem* parent)
     });
 }
 
+ScrollBox::~ScrollBox() {
+    // The base tears the content's children down after this body, and the content reports
+    // each as a layout change: no longer to this half-destroyed box.
+    disconnect(_content, nullptr, this, nullptr);
+}
+
 void ScrollBox::set_vertical_mode(ScrollMode mode) {
     if (mode == _v_mode) return;
     _v_mode = mode;

@@ -59,6 +59,7 @@ public:
     Q_ENUM(ScrollMode)
 
     explicit ScrollBox(QGraphicsItem* parent = nullptr);
+    ~ScrollBox() override;
 
     // Where the content goes.
     [[nodiscard]] BoxContainer* content() const { return _content; }

@@ -6,6 +6,8 @@
 #include <QGraphicsSceneWheelEvent>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 using Mode = ScrollBox::ScrollMode;
@@ -23,6 +25,16 @@ void wheel(QGraphicsScene& scene, ScrollBox* box, Qt::Orientation o) {
     e.setPos(box->rect().center());
     scene.sendEvent(box, &e);
 }
+
+// Tells when its teardown has begun: its own body runs before the scroll box's.
+class DyingBox : public ScrollBox {
+public:
+    explicit DyingBox(bool* dying, QGraphicsItem* parent = nullptr) : ScrollBox(parent), _dying(dying) {}
+    ~DyingBox() override { *_dying = true; }
+
+private:
+    bool* _dying;
+};
 
 }  // namespace
 
@@ -82,6 +94,52 @@ private Q_SLOTS:
         box->set_vertical_mode(Mode::DISABLED);
         QCOMPARE(box->content()->pos(), QPointF(0, 0));
         delete box;
+    }
+
+    // Tearing a box down takes its content's children apart, and the content reports each
+    // removal as a layout change. Nothing bound to the box may still run then: it would read
+    // a half-destroyed object.
+    void teardown_reaches_no_handler_of_the_box_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("deleted") << "delete";
+        QTest::newRow("with its parent") << "parent";
+        QTest::newRow("with its scene") << "scene";
+        QTest::newRow("with a refresh queued") << "queued";
+    }
+    void teardown_reaches_no_handler_of_the_box() {
+        QFETCH(QString, how);
+        auto scene = std::make_unique<QGraphicsScene>();
+        auto* parent = new Control;
+        scene->addItem(parent);
+        bool dying = false;
+        auto* box = new DyingBox(&dying, parent);
+        box->resize(200, 200);
+        for (int i = 0; i < 4; ++i) {
+            auto* row = new Control;
+            row->setMinimumSize(100, 120);
+            box->content()->add(row);
+        }
+        box->refresh();
+        // Laid out, as a box on a shown screen is: only a laid-out content reports changes.
+        QCoreApplication::processEvents();
+
+        int changes_while_dying = 0;
+        int handled_while_dying = 0;
+        QObject outside;
+        QObject::connect(box->content(), &BoxContainer::layout_changed, &outside,
+                         [&] { changes_while_dying += dying; });
+        QObject::connect(box->content(), &BoxContainer::layout_changed, box,
+                         [&] { handled_while_dying += dying; });
+
+        if (how == "queued") box->content()->add(new Control);
+        if (how == "parent") delete parent;
+        else if (how == "scene") scene.reset();
+        else delete box;
+        QCoreApplication::processEvents();
+
+        QVERIFY(dying);
+        QVERIFY(changes_while_dying > 0);  // else the case shows nothing
+        QCOMPARE(handled_while_dying, 0);
     }
 };
 
