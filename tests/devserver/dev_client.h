@@ -6,8 +6,7 @@
 #include "devserver/dev_server.h"
 #include "mahjong.pb.h"
 #include "net/cmd.h"
-#include "net/net.h"
-#include "support/fake_ws.h"
+#include "wire_client.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -21,7 +20,7 @@
 
 // Runs the event loop until done() holds or max_ms pass. The connection's clock moves by
 // the real time passed, so a busy loop cannot time its requests out.
-inline bool pump_until(const std::function<bool()>& done, Net* net = nullptr, int max_ms = 5000) {
+inline bool pump_until(const std::function<bool()>& done, WireClient* net = nullptr, int max_ms = 5000) {
     QElapsedTimer t;
     t.start();
     qint64 last_ns = 0;
@@ -39,20 +38,20 @@ inline bool pump_until(const std::function<bool()>& done, Net* net = nullptr, in
 
 class DevClient {
 public:
-    std::unique_ptr<Net> net = std::make_unique<Net>();
+    std::unique_ptr<WireClient> net = std::make_unique<WireClient>();
     std::vector<mahjong::NtfWalletChanged> wallet_pushes;
 
     DevClient() {
-        QObject::connect(net.get(), &Net::notified, net.get(), [this](int id, const google::protobuf::Message* m) {
-            if (id == Cmd::WALLET_CHANGED_NTF)
+        net->on_notice = [this](int id, const google::protobuf::Message* m) {
+            if (id == Cmd::WALLET_CHANGED_NTF && m)
                 wallet_pushes.push_back(static_cast<const mahjong::NtfWalletChanged&>(*m));
-        });
+        };
     }
 
     // Connects and signs in; false when either fails.
     bool sign_in(DevServer& server, const std::string& account, const std::string& password) {
         net->connect_to(server.url());
-        if (!pump_until([&] { return net->state() == Net::CONNECTED; }, net.get())) return false;
+        if (!pump_until([&] { return net->state() == WireClient::CONNECTED; }, net.get())) return false;
         mahjong::ReqLogin req;
         req.set_account(account);
         req.set_password(password);

@@ -318,10 +318,10 @@ private Q_SLOTS:
 
         const std::string token = server().accounts().token_of(a.user_id);
         server().drop_connections();
-        _w->pump([&] { return a.net.state() == Net::DISCONNECTED && b.net.state() == Net::DISCONNECTED; });
+        _w->pump([&] { return a.net.state() == WireClient::DISCONNECTED && b.net.state() == WireClient::DISCONNECTED; });
         for (auto* c : {&a, &b}) {
             c->net.connect_to(server().url());
-            QVERIFY(_w->pump([&] { return c->net.state() == Net::CONNECTED; }));
+            QVERIFY(_w->pump([&] { return c->net.state() == WireClient::CONNECTED; }));
         }
         const std::size_t notices = a.notices.size();
         ReqLogin resume;

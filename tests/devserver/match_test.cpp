@@ -411,7 +411,7 @@ private Q_SLOTS:
         _w->settle();
 
         drops.net.connect_to(server().url());
-        QVERIFY(_w->pump([&] { return drops.net.state() == Net::CONNECTED; }));
+        QVERIFY(_w->pump([&] { return drops.net.state() == WireClient::CONNECTED; }));
         ReqLogin resume;
         resume.set_token(token);
         QCOMPARE(_w->call<RespLogin>(drops, Cmd::LOGIN_REQ, &resume)->current_room_id(), room);

@@ -1,15 +1,14 @@
 #pragma once
 
-// Scripted players for the dev server's room and table tests: each one is the client's own
-// connection class (`Net`) and table model (`TableState`) on a real socket, without a window.
+// Scripted players for the dev server's room and table tests: each one is a connection of its
+// own on a real socket and the client's table model (`TableState`), without a window.
 #include "core/table_state.h"
 #include "devserver/accounts.h"
 #include "devserver/dev_server.h"
 #include "devserver/lobby.h"
 #include "mahjong.pb.h"
 #include "net/cmd.h"
-#include "net/net.h"
-#include "support/fake_ws.h"
+#include "wire_client.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -26,12 +25,11 @@
 class TableClient {
 public:
     explicit TableClient(const std::string& account) : account(account) {
-        QObject::connect(&net, &Net::notified, &net,
-                         [this](int id, const google::protobuf::Message* msg) { on_notice(id, msg); });
+        net.on_notice = [this](int id, const google::protobuf::Message* msg) { on_notice(id, msg); };
     }
 
     std::string account;
-    Net net;
+    WireClient net;
     quint64 user_id = 0;
     std::optional<mahjong::RoomInfo> room;  // none once a notice ends the room
     mahjong::RoomInfo last_room;
@@ -177,7 +175,7 @@ struct TableWorld {
         TableClient& c = *clients.back();
         c.user_id = u.id;
         c.net.connect_to(server->url());
-        if (!pump([&] { return c.net.state() == Net::CONNECTED; })) qFatal("no connection");
+        if (!pump([&] { return c.net.state() == WireClient::CONNECTED; })) qFatal("no connection");
         mahjong::ReqLogin req;
         req.set_account(account);
         req.set_password("secret1");

@@ -477,7 +477,7 @@ private Q_SLOTS:
     void requests_without_a_signed_in_user_are_refused() {
         DevClient stranger;
         stranger.net->connect_to(_server->url());
-        QVERIFY(pump_until([&] { return stranger.net->state() == Net::CONNECTED; }, stranger.net.get()));
+        QVERIFY(pump_until([&] { return stranger.net->state() == WireClient::CONNECTED; }, stranger.net.get()));
         QCOMPARE(stranger.call<RespWallet>(Cmd::WALLET_REQ, ReqWallet())->ret(), AUTH_FAILED);
         QCOMPARE(stranger.call<RespLedger>(Cmd::LEDGER_REQ, ReqLedger())->ret(), AUTH_FAILED);
         QCOMPARE(stranger.call<RespDepositAddress>(Cmd::DEPOSIT_ADDRESS_REQ, ReqDepositAddress())->ret(), AUTH_FAILED);
