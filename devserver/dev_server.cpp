@@ -20,6 +20,8 @@
 
 #include <google/protobuf/util/json_util.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qint64 INBOUND_LIMIT = qint64(1) << 20;
@@ -287,14 +289,28 @@ void DevServer::record(int conn, const QString& dir, int proto_id, const QString
     e.dir = dir;
     e.proto_id = proto_id;
     e.name = proto_id >= 0 ? Cmd::name_of(proto_id) : QString();
-    e.body = body;
+    // Anyone may connect and send large frames before signing in; those are not kept whole.
+    const Conn* c = this->conn(conn);
+    if (c && c->user_id == 0 && body.size() > UNSIGNED_BODY_CAP)
+        e.body = QStringLiteral("(%1 characters, not kept before sign-in)").arg(body.size());
+    else
+        e.body = body;
     _log.push_back(std::move(e));
+    while (qint64(_log.size()) > _log_frames) _log.pop_front();
+}
+
+void DevServer::set_log_frames(qint64 frames) {
+    _log_frames = std::max<qint64>(1, frames);
+    while (qint64(_log.size()) > _log_frames) _log.pop_front();
+    if (_log.empty()) clear_log();
 }
 
 QJsonArray DevServer::log_json(qint64 after) const {
     QJsonArray out;
-    for (const auto& e : _log) {
-        if (e.n <= after) continue;
+    auto it = std::upper_bound(_log.begin(), _log.end(), after,
+                               [](qint64 n, const LogEntry& e) { return n < e.n; });
+    for (; it != _log.end(); ++it) {
+        const LogEntry& e = *it;
         out.append(QJsonObject{{"n", e.n}, {"conn", e.conn}, {"dir", e.dir}, {"id", e.proto_id},
                                {"name", e.name}, {"body", e.body}});
     }
@@ -347,6 +363,10 @@ QJsonObject DevServer::control(const QJsonObject& cmd) {
     else if (name == "clock") set_clock_skew_ms(qint64(cmd.value("skew_ms").toDouble()));
     else if (name == "log") return QJsonObject{{"ok", true}, {"log", log_json(qint64(cmd.value("after").toDouble()))}};
     else if (name == "clear_log") clear_log();
+    else if (name == "log_config") {
+        if (cmd.contains("frames")) set_log_frames(qint64(cmd.value("frames").toDouble()));
+        return QJsonObject{{"ok", true}, {"frames", double(_log_frames)}};
+    }
     else if (name == "add_account") {
         const std::string account = cmd.value("account").toString().toStdString();
         if (_accounts->by_account(account)) return fail(QStringLiteral("account taken"));

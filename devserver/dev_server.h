@@ -9,6 +9,7 @@
 
 #include <google/protobuf/message.h>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,6 +30,10 @@ class DevServer : public QObject {
     Q_OBJECT
 public:
     static constexpr quint16 DEFAULT_PORT = 8080;
+    // The frame log keeps this many of the latest frames.
+    static constexpr qint64 DEFAULT_LOG_FRAMES = 100'000;
+    // A frame of a connection not signed in keeps its body only up to this many characters.
+    static constexpr qsizetype UNSIGNED_BODY_CAP = 4096;
 
     struct Conn {
         int id = 0;
@@ -89,9 +94,13 @@ public:
     void drop_connections();
     void refuse_for(double seconds);
 
-    [[nodiscard]] const std::vector<LogEntry>& log() const { return _log; }
+    // The latest frames, oldest first; numbers go on across the frames dropped or cleared.
+    [[nodiscard]] const std::deque<LogEntry>& log() const { return _log; }
     [[nodiscard]] QJsonArray log_json(qint64 after = 0) const;
-    void clear_log() { _log.clear(); }
+    void clear_log() { std::deque<LogEntry>().swap(_log); }
+    // At least 1; drops the oldest frames beyond it at once.
+    void set_log_frames(qint64 frames);
+    [[nodiscard]] qint64 log_frames() const { return _log_frames; }
     [[nodiscard]] int connection_count() const { return int(_conns.size()); }
 
     Accounts& accounts() { return *_accounts; }
@@ -126,8 +135,9 @@ private:
     std::map<int, Handler> _handlers;
     std::map<QString, Control> _controls;
     std::map<int, std::vector<Script>> _scripts;
-    std::vector<LogEntry> _log;
+    std::deque<LogEntry> _log;
     qint64 _log_n = 0;
+    qint64 _log_frames = DEFAULT_LOG_FRAMES;
     qint64 _skew_ms = 0;
     qint64 _refuse_until_ms = 0;
     std::map<int, std::vector<Amend>> _amends;

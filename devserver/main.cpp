@@ -25,9 +25,12 @@ int main(int argc, char** argv) {
                     QStringLiteral("ms"), QStringLiteral("600")});
     args.addOption({QStringLiteral("round-delay"), QStringLiteral("The pause in ms between a round's end and the next."),
                     QStringLiteral("ms"), QStringLiteral("3000")});
+    args.addOption({QStringLiteral("log-frames"), QStringLiteral("How many of the latest frames the frame log keeps."),
+                    QStringLiteral("n"), QString::number(DevServer::DEFAULT_LOG_FRAMES)});
     args.process(app);
 
     DevServer server;
+    server.set_log_frames(args.value(QStringLiteral("log-frames")).toLongLong());
     auto& config = server.lobby().config();
     config.bot_fill_ms = args.value(QStringLiteral("bots-after")).toLongLong();
     config.table.bot_delay_ms = args.value(QStringLiteral("bot-delay")).toLongLong();
