@@ -72,7 +72,9 @@ QString differences(const TableState& t, int me, const TableEngine& e) {
                    std::any_of(t.hands[s].begin(), t.hands[s].end(), [](int x) { return x != 0; })) {
             out << QString("hidden hand of %1").arg(s);
         }
-        if (t.discards[s] != QList<int>(seat.river.begin(), seat.river.end())) out << QString("river of %1").arg(s);
+        // Not QList's ==: on an empty list without storage Qt 6.4 hands memcmp a null pointer.
+        if (!std::equal(t.discards[s].begin(), t.discards[s].end(), seat.river.begin(), seat.river.end()))
+            out << QString("river of %1").arg(s);
         if (t.melds[s].size() != int(seat.melds.size())) {
             out << QString("melds of %1").arg(s);
             continue;

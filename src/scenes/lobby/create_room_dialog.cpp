@@ -81,7 +81,10 @@ CreateRoomDialog::CreateRoomDialog(QGraphicsItem* parent) : Control(parent) {
     hide();
 }
 
-CreateRoomDialog::~CreateRoomDialog() = default;
+CreateRoomDialog::~CreateRoomDialog() {
+    // The base tears the card down after this body; its geometry changes would reach us.
+    if (_card) disconnect(_card, nullptr, this, nullptr);
+}
 
 void CreateRoomDialog::build() {
     // A press on the dim goes on to the dialog below, which closes.

@@ -81,6 +81,8 @@ TableScene::TableScene(std::optional<Replay> replay, QGraphicsItem* parent)
 
 TableScene::~TableScene() {
     leave();
+    // The base tears the panel down after this body; its hiding would reach us.
+    if (_settle_panel) disconnect(_settle_panel, &QGraphicsObject::visibleChanged, nullptr, nullptr);
 }
 
 void TableScene::build() {

@@ -115,7 +115,11 @@ WaitRoom::WaitRoom(QGraphicsItem* parent) : Control(parent) {
     });
 }
 
-WaitRoom::~WaitRoom() = default;
+WaitRoom::~WaitRoom() {
+    // The base tears the children down after this body; their signals would reach us.
+    if (_title) disconnect(_title, nullptr, this, nullptr);
+    if (_art) disconnect(_art, nullptr, this, nullptr);
+}
 
 // --- Building ---
 
