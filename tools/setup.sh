@@ -33,4 +33,4 @@ fi
 generator=()
 [ -f "$build/CMakeCache.txt" ] || generator=(-G Ninja)
 cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE="${MJ_BUILD_TYPE:-RelWithDebInfo}"
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "${MJ_JOBS:-$(nproc)}"
