@@ -24,7 +24,6 @@
 
 namespace {
 
-const QRegularExpression TABLE_LINE(QStringLiteral("^\\[table\\] room=(\\d+)$"));
 constexpr int MATCH_MS = 240000;
 
 }  // namespace
@@ -71,9 +70,8 @@ private Q_SLOTS:
         Client client(_data->path(), {"--server=" + _server->url, "--auto-login", "--account=auto_e2e",
                                       "--password=secret12", "--auto-tier=0", "--auto-ready", "--auto-ting",
                                       "--shot=" + _shots});
-        const QString line = client.wait_line(TABLE_LINE, 30000);
-        QVERIFY2(!line.isEmpty(), qPrintable(client.lines.join('\n')));
-        const QString room = TABLE_LINE.match(line).captured(1);
+        const QString room = client.table_room();
+        QVERIFY2(!room.isEmpty(), qPrintable(client.lines.join('\n')));
         QVERIFY2(QTest::qWaitFor([&] { return recorded(room); }, MATCH_MS), qPrintable(client.lines.join('\n')));
         keep(client, QStringLiteral("table"));
         keep(client, QStringLiteral("settle"));

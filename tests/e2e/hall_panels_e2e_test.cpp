@@ -34,12 +34,7 @@ class HallPanelsE2eTest : public QObject {
     T* find(const QString& name) const {
         return Nodes::find<T>(_app->host().current(), name);
     }
-    void click(QGraphicsItem* item) {
-        Stage& stage = _app->stage();
-        QTest::mouseClick(stage.viewport(), Qt::LeftButton, {},
-                          stage.mapFromScene(item->mapToScene(item->boundingRect().center())));
-        QTest::qWait(30);
-    }
+    void click(QGraphicsItem* item) { press(*_app, item); }
     bool at(const QString& path) {
         return QTest::qWaitFor([&] { return _app->host().current_path() == path; }, 20000);
     }

@@ -20,7 +20,6 @@
 namespace {
 
 const QString LOBBY_PATH = QStringLiteral("scenes/lobby/game_lobby");
-const QRegularExpression TABLE_LINE(QStringLiteral("^\\[table\\] room=(\\d+)$"));
 
 }  // namespace
 
@@ -79,9 +78,9 @@ private Q_SLOTS:
                                       "--password=secret12", "--auto-tier=0", "--shot=" + _shots});
         keep(client, QStringLiteral("lobby"));
         keep(client, QStringLiteral("roomlist"));
-        const QString line = client.wait_line(TABLE_LINE, 30000);
-        QVERIFY2(!line.isEmpty(), qPrintable(client.lines.join('\n')));
-        const QJsonObject r = room(TABLE_LINE.match(line).captured(1));
+        const QString id = client.table_room();
+        QVERIFY2(!id.isEmpty(), qPrintable(client.lines.join('\n')));
+        const QJsonObject r = room(id);
         QVERIFY(people_in(r).contains(me));
         const QJsonObject opt = r.value("options").toObject();
         QCOMPARE(opt.value("player_count").toInt(), MatchTier::STD_PLAYERS);
@@ -98,9 +97,9 @@ private Q_SLOTS:
         Client client(_data->path(), {"--server=" + _server->url, "--auto-login", "--account=lobby_sheet",
                                       "--password=secret12", "--auto-create=2", "--shot=" + _shots});
         keep(client, QStringLiteral("lobby-sheet"));
-        const QString line = client.wait_line(TABLE_LINE, 30000);
-        QVERIFY2(!line.isEmpty(), qPrintable(client.lines.join('\n')));
-        const QJsonObject r = room(TABLE_LINE.match(line).captured(1));
+        const QString id = client.table_room();
+        QVERIFY2(!id.isEmpty(), qPrintable(client.lines.join('\n')));
+        const QJsonObject r = room(id);
         QCOMPARE(r.value("options").toObject().value("player_count").toInt(), 2);
         QCOMPARE(r.value("options").toObject().value("rounds").toInt(), MatchTier::STD_ROUNDS);
         QVERIFY(!r.value("locked").toBool());
@@ -119,9 +118,8 @@ private Q_SLOTS:
         Client client(_data->path(), {"--server=" + _server->url, "--auto-login", "--account=lobby_owner",
                                       "--password=secret12", "--auto-create-room=4:2468", "--shot=" + _shots});
         keep(client, QStringLiteral("create-dialog"));
-        const QString line = client.wait_line(TABLE_LINE, 30000);
-        QVERIFY2(!line.isEmpty(), qPrintable(client.lines.join('\n')));
-        const QString id = TABLE_LINE.match(line).captured(1);
+        const QString id = client.table_room();
+        QVERIFY2(!id.isEmpty(), qPrintable(client.lines.join('\n')));
         QCOMPARE(room(id).value("locked").toBool(), true);
         QCOMPARE(people_in(room(id)), QList<quint64>{owner});
 

@@ -106,9 +106,7 @@ private Q_SLOTS:
         QVERIFY(_app->stage().grab().save(QStringLiteral(SHOT_DIR "/replay-e2e-final.png")));
 
         // Its back button leads to the records again.
-        QTest::mouseClick(_app->stage().viewport(), Qt::LeftButton, {},
-                          _app->stage().mapFromScene(
-                              panel->back_button()->mapToScene(panel->back_button()->boundingRect().center())));
+        press(*_app, panel->back_button(), 0);
         QVERIFY(QTest::qWaitFor([&] { return _app->host().current_path() == RecordListScene::PATH; }, 5000));
         QCOMPARE(_server->received().count(QStringLiteral("MatchReplayReq")), 1);
     }

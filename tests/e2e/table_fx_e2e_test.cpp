@@ -65,12 +65,8 @@ class TableFxE2eTest : public QObject {
     QTemporaryDir _data;
     std::unique_ptr<App> _app;
 
-    void click_at(QPointF scene_pos) {
-        Stage& stage = _app->stage();
-        QTest::mouseClick(stage.viewport(), Qt::LeftButton, {}, stage.mapFromScene(scene_pos));
-        QTest::qWait(20);
-    }
-    void click(QGraphicsItem* item) { click_at(item->mapToScene(item->boundingRect().center())); }
+    void click_at(QPointF scene_pos) { press_at(*_app, scene_pos, 20); }
+    void click(QGraphicsItem* item) { press(*_app, item, 20); }
     void shot(const QString& name) {
         QDir().mkpath(SHOT_DIR);
         QVERIFY(_app->stage().grab().save(QStringLiteral(SHOT_DIR "/%1.png").arg(name)));

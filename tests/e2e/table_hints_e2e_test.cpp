@@ -67,12 +67,7 @@ class TableHintsE2eTest : public QObject {
         QDir().mkpath(SHOT_DIR);
         QVERIFY(app.stage().grab().save(QStringLiteral(SHOT_DIR "/%1.png").arg(name)));
     }
-    static void click(App& app, QGraphicsItem* item) {
-        const QPointF at = item->mapToScene(item->boundingRect().center());
-        QTest::mouseClick(app.stage().viewport(), Qt::LeftButton, {},
-                          app.stage().mapFromScene(at));
-        QTest::qWait(30);
-    }
+    static void click(App& app, QGraphicsItem* item) { press(app, item); }
 
 private Q_SLOTS:
     void initTestCase() { UserFiles::set_data_dir_for_tests(_data.path()); }

@@ -80,12 +80,7 @@ class TablePlayE2eTest : public QObject {
     qint64 _last_note = 0;
 
     // A press and release at the middle of the item, as a mouse gives them.
-    void click(QGraphicsItem* item) {
-        Stage& stage = _app->stage();
-        const QPointF at = item->mapToScene(item->boundingRect().center());
-        QTest::mouseClick(stage.viewport(), Qt::LeftButton, {}, stage.mapFromScene(at));
-        QTest::qWait(20);
-    }
+    void click(QGraphicsItem* item) { press(*_app, item, 20); }
     bool has_toast(const QString& text) const {
         for (const Toast* t : _app->ui().toast_stack()->toasts())
             if (t->text() == text) return true;

@@ -27,12 +27,7 @@ class WaitingRoomE2eTest : public QObject {
     std::unique_ptr<DevServerProcess> _server;
     std::unique_ptr<App> _app;
 
-    void click(QGraphicsItem* item) {
-        Stage& stage = _app->stage();
-        const QPointF at = item->mapToScene(item->boundingRect().center());
-        QTest::mouseClick(stage.viewport(), Qt::LeftButton, {}, stage.mapFromScene(at));
-        QTest::qWait(30);
-    }
+    void click(QGraphicsItem* item) { press(*_app, item); }
     // Signed in at the hall, then in a new room of `seats` seats of its own making, shown at the
     // table's waiting room.
     WaitRoom* open_room(const QString& account, int seats) {

@@ -44,12 +44,7 @@ class WalletE2eTest : public QObject {
     T* find(const QString& name) const {
         return Nodes::find<T>(_app->host().current(), name);
     }
-    void click(QGraphicsItem* item) {
-        Stage& stage = _app->stage();
-        QTest::mouseClick(stage.viewport(), Qt::LeftButton, {},
-                          stage.mapFromScene(item->mapToScene(item->boundingRect().center())));
-        QTest::qWait(30);
-    }
+    void click(QGraphicsItem* item) { press(*_app, item); }
     WalletShell* shell() const { return qobject_cast<WalletShell*>(_app->host().current()); }
     // The program signed in as a new account, on the wallet page the automation leads to.
     WalletShell* open_wallet(const QString& account, const QString& page, const QStringList& more = {}) {

@@ -10,10 +10,22 @@
 #include "ui/screens/scene_fade.h"
 #include "ui/screens/screen_host.h"
 
+#include <QGraphicsItem>
+#include <QPointF>
 #include <QStringList>
 #include <QTest>
 
 #include <memory>
+
+// A left click at a point of the scene, as the window gets it, then a moment for it to act.
+inline void press_at(App& app, QPointF scene_pos, int wait_ms = 30) {
+    QTest::mouseClick(app.stage().viewport(), Qt::LeftButton, {}, app.stage().mapFromScene(scene_pos));
+    QTest::qWait(wait_ms);
+}
+// A left click in the middle of an item.
+inline void press(App& app, QGraphicsItem* item, int wait_ms = 30) {
+    press_at(app, item->mapToScene(item->boundingRect().center()), wait_ms);
+}
 
 // True once the program shows the screen at `path`, within 20 s.
 inline bool open_at(std::unique_ptr<App>& app, const QString& server_url, const QString& account,

@@ -47,6 +47,11 @@ public:
             ms);
         return hit;
     }
+    // The room whose table the client shows, once it says so; "" when it does not within 30 s.
+    QString table_room() {
+        static const QRegularExpression re(QStringLiteral("^\\[table\\] room=(\\d+)$"));
+        return re.match(wait_line(re, 30000)).captured(1);
+    }
     // The path of the screenshot tagged tag, once it is written.
     QString shot(const QString& tag) {
         const QString line = wait_line(QRegularExpression(QStringLiteral("^\\[shot\\] (.*/%1-\\d+\\.png)$").arg(tag)));
