@@ -40,7 +40,6 @@ namespace {
 
 const QString CLICK = QStringLiteral("ui-click");
 const QList<int> ALL_COUNTS{2, 3, 4};
-constexpr int DEFAULT_ROUND_CAP = 24;
 constexpr qreal CARD_MAX_WIDTH = 640;
 constexpr qreal FORM_MIN_HEIGHT = 200;
 constexpr qreal LABEL_WIDTH = 76;
@@ -304,7 +303,7 @@ Segmented* CreateRoomDialog::add_chooser(const QString& name, const QString& cap
 
 void CreateRoomDialog::open(const QVariantMap& args) {
     _game_id = args.value(QStringLiteral("game_id")).toString();
-    _round_cap = std::max(1, args.value(QStringLiteral("round_cap"), DEFAULT_ROUND_CAP).toInt());
+    _round_cap = std::max(1, args.value(QStringLiteral("round_cap"), SessionCache::DEFAULT_ROUND_CAP_MULT).toInt());
     _fixed_base = std::max<qint64>(0, args.value(QStringLiteral("base")).toLongLong());
     const int tier = args.value(QStringLiteral("tier"), -1).toInt();
 

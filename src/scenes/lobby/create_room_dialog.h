@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/session_cache.h"
 #include "stage/control.h"
 
 #include <QCoroTask>
@@ -82,7 +83,7 @@ private:
     [[nodiscard]] Stage* stage() const;
 
     QString _game_id;
-    int _round_cap = 24;
+    int _round_cap = SessionCache::DEFAULT_ROUND_CAP_MULT;
     qint64 _fixed_base = 0;
     bool _busy = false;
     bool _punish_on = false;

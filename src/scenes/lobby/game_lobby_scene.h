@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/match_tier.h"
+#include "core/session_cache.h"
 #include "ui/screens/screen.h"
 
 #include <QCoroTask>
@@ -31,8 +32,8 @@ public:
     static inline const QString ROOM_LIST_PATH = QStringLiteral("scenes/lobby/room_list");
     static inline const QString TABLE_PATH = QStringLiteral("scenes/table/table");
     static constexpr double ROOM_REFRESH_SEC = 5.0;
-    static inline const QList<qint64> FALLBACK_BASE_TIERS{100'000, 500'000, 1'000'000, 5'000'000, 10'000'000};
-    static constexpr int FALLBACK_ROUND_CAP = 24;
+    static inline const QList<qint64> FALLBACK_BASE_TIERS = SessionCache::FALLBACK_BASE_TIERS;
+    static constexpr int FALLBACK_ROUND_CAP = SessionCache::DEFAULT_ROUND_CAP_MULT;
     static constexpr int STD_ROUNDS = MatchTier::STD_ROUNDS;
     // How long the automation lets the lobby settle before it acts.
     static constexpr double AUTO_DELAY = 2.2;
