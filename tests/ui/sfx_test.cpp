@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -265,8 +266,10 @@ private Q_SLOTS:
         QVERIFY(std::abs(MediaSoundBackend::gain_of(db) - gain) < 1e-5);
     }
 
-    // The real backend on this machine: no crash and no hang, with or without an audio device.
+    // The real backend on this machine: no crash and no hang, with or without an audio device,
+    // and its media module found (else every sound is silently gone).
     void media_backend_plays_or_stays_silent() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^\\[sfx\\]")));
         MediaSoundBackend media;
         Sfx::set_backend(&media);
         QObject screen;

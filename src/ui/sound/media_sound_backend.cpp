@@ -1,15 +1,38 @@
 #include "ui/sound/media_sound_backend.h"
 
-#include <QAudioDevice>
-#include <QAudioOutput>
+#include "ui/sound/media_module.h"
+
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
-#include <QMediaDevices>
-#include <QMediaPlayer>
+#include <QFileInfo>
+#include <QLibrary>
 
 #include <cmath>
 
 namespace {
+
+// Beside the program once installed, else where the build put it.
+QString module_path() {
+    const QString beside =
+        QCoreApplication::applicationDirPath() + QLatin1Char('/') + QStringLiteral(MJ_MEDIA_MODULE_NAME);
+    return QFileInfo::exists(beside) ? beside : QStringLiteral(MJ_MEDIA_MODULE);
+}
+
+// Loaded on first need and kept; null, with one warning, when it cannot be.
+const MediaModule* media() {
+    static const MediaModule* module = [] () -> const MediaModule* {
+        QLibrary lib(module_path());
+        lib.setLoadHints(QLibrary::PreventUnloadHint);
+        const auto entry = reinterpret_cast<MediaModuleEntry>(lib.resolve(MEDIA_MODULE_ENTRY));
+        if (!entry) {
+            qWarning("[sfx] no media module, sounds stay silent: %s", qPrintable(lib.errorString()));
+            return nullptr;
+        }
+        return entry();
+    }();
+    return module;
+}
 
 // A media player with its own output, made only once there is an audio device: without one
 // some media backends crash, and there is nothing to hear anyway.
@@ -23,30 +46,22 @@ public:
 
     void play(const std::shared_ptr<const QByteArray>& sound, double volume_db) override {
         if (!sound || !MediaSoundBackend::has_audio_output()) return;
-        if (!_player) {
-            _player = new QMediaPlayer(this);
-            _output = new QAudioOutput(this);
-            _player->setAudioOutput(_output);
-            connect(_player, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState st) {
-                if (st == QMediaPlayer::StoppedState) _active = false;
-            });
-            connect(_player, &QMediaPlayer::errorOccurred, this, [this] { _active = false; });
-        }
-        _player->stop();
+        const MediaModule& m = *media();
+        if (!_player) _player = m.make_player(this, &MediaPlayer::stopped);
+        m.stop(_player);
         _active = true;
         _sound = sound;
         delete _buffer;
         _buffer = new QBuffer(this);
         _buffer->setData(*sound);
         _buffer->open(QIODevice::ReadOnly);
-        _output->setVolume(MediaSoundBackend::gain_of(volume_db));
-        _player->setSourceDevice(_buffer, QUrl(QStringLiteral("sfx.ogg")));
-        _player->play();
+        m.play(_player, _buffer, MediaSoundBackend::gain_of(volume_db));
     }
 
 private:
-    QMediaPlayer* _player = nullptr;
-    QAudioOutput* _output = nullptr;
+    static void stopped(QObject* owner) { static_cast<MediaPlayer*>(owner)->_active = false; }
+
+    QObject* _player = nullptr;
     QBuffer* _buffer = nullptr;
     bool _active = false;
     std::shared_ptr<const QByteArray> _sound;
@@ -62,6 +77,9 @@ std::shared_ptr<const QByteArray> MediaSoundBackend::load(const QString& path) {
 
 SoundPlayer* MediaSoundBackend::make_player(QObject* parent) { return new MediaPlayer(parent); }
 
-bool MediaSoundBackend::has_audio_output() { return !QMediaDevices::audioOutputs().isEmpty(); }
+bool MediaSoundBackend::has_audio_output() {
+    const MediaModule* m = media();
+    return m && m->has_audio_output();
+}
 
 float MediaSoundBackend::gain_of(double db) { return float(std::pow(10.0, db / 20.0)); }
