@@ -7,7 +7,10 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSemaphore>
 #include <QTextLayout>
+#include <QThread>
+#include <QThreadPool>
 
 #include <cmath>
 #include <limits>
@@ -113,18 +116,18 @@ std::vector<float> distances(const QImage& cover) {
     return grid;
 }
 
-// Outline and fill of one line of glyphs, drawn in device pixels: the glyphs' coverage grown by
-// half the outline's width through a distance transform. Stroking every contour with a wide
-// round pen costs several times more, most of a first paint for a large title.
-bool draw_outlined(QPainter* painter, const QPainterPath& path, const QColor& fill, const QColor& outline,
-                   int outline_size) {
-    const QTransform t = painter->deviceTransform();
-    if (t.type() > QTransform::TxScale || t.m11() <= 0 || std::abs(t.m11() - t.m22()) > 1e-6) return false;
-    const qreal reach = outline_size / 2.0 * t.m11();
-    // A thin pen is cheap to stroke, and there the half pixel of rounding would show.
-    if (reach < 2) return false;
-    const QRect box = t.mapRect(path.boundingRect()).adjusted(-reach - 2, -reach - 2, reach + 2, reach + 2).toAlignedRect();
-    if (box.isEmpty()) return true;
+// A drop shadow moved by whole device pixels: the glyphs' coverage again, under the outline.
+struct Shadow {
+    QRgb color = 0;
+    QPoint offset;
+};
+
+// Outline and fill of one line of glyphs in device pixels, with the shadow under them, placed at
+// out_box: the glyphs' coverage over box grown by reach through a distance transform. Stroking
+// every contour with a wide round pen costs several times more, most of a first paint for a
+// large title.
+QImage outlined_image(const QPainterPath& path, const QTransform& t, const QRect& box, const QRect& out_box,
+                      QRgb f, QRgb o, qreal reach, const Shadow& shadow) {
     QImage cover(box.size(), QImage::Format_Alpha8);
     cover.fill(0);
     {
@@ -134,29 +137,88 @@ bool draw_outlined(QPainter* painter, const QPainterPath& path, const QColor& fi
         p.fillPath(path, Qt::black);
     }
     const std::vector<float> dist = distances(cover);
-    QImage out(box.size(), QImage::Format_ARGB32_Premultiplied);
-    const QRgb f = fill.rgba(), o = outline.rgba();
+    QImage out(out_box.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(0);
+    const int sa = qAlpha(shadow.color);
+    if (sa > 0) {
+        // Where the shadow's coverage lands in the picture.
+        const QPoint at = box.topLeft() + shadow.offset - out_box.topLeft();
+        for (int y = 0; y < box.height(); ++y) {
+            const uchar* c = cover.constScanLine(y);
+            auto* row = reinterpret_cast<QRgb*>(out.scanLine(y + at.y())) + at.x();
+            for (int x = 0; x < box.width(); ++x) {
+                const int a = c[x] * sa / 255;
+                row[x] = qRgba(qRed(shadow.color) * a / 255, qGreen(shadow.color) * a / 255,
+                               qBlue(shadow.color) * a / 255, a);
+            }
+        }
+    }
+    const QPoint at = box.topLeft() - out_box.topLeft();
     const int fa = qAlpha(f), oa = qAlpha(o);
     for (int y = 0; y < box.height(); ++y) {
         const uchar* c = cover.constScanLine(y);
-        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y + at.y())) + at.x();
         const float* d = dist.data() + size_t(y) * size_t(box.width());
         for (int x = 0; x < box.width(); ++x) {
             // The glyph edge lies about half a pixel beyond the centres counted as covered; the
             // outline's own edge is smoothed over one pixel of distance.
             const double grown = std::clamp(reach + 1.0 - std::sqrt(double(d[x])), 0.0, 1.0);
             const int ga = std::max(int(std::lround(grown * 255)), int(c[x]));
-            // The fill over the outline, both by their coverage, premultiplied.
+            // The fill over the outline, both by their coverage, premultiplied, over the shadow.
             const int fc = c[x] * fa / 255, oc = ga * oa / 255 * (255 - fc) / 255;
-            const auto ch = [&](int fv, int ov) { return (fv * fc + ov * oc) / 255; };
-            row[x] = qRgba(ch(qRed(f), qRed(o)), ch(qGreen(f), qGreen(o)), ch(qBlue(f), qBlue(o)), fc + oc);
+            const int rest = 255 - fc - oc;
+            const QRgb under = row[x];
+            const auto ch = [&](int fv, int ov, int uv) { return (fv * fc + ov * oc + uv * rest) / 255; };
+            row[x] = qRgba(ch(qRed(f), qRed(o), qRed(under)), ch(qGreen(f), qGreen(o), qGreen(under)),
+                           ch(qBlue(f), qBlue(o), qBlue(under)), fc + oc + qAlpha(under) * rest / 255);
         }
+    }
+    return out;
+}
+
+// Draws the outlined line, and the shadow (a colour and an offset) unless it is clear; false
+// when it cannot, and nothing was drawn.
+bool draw_outlined(QPainter* painter, const QPainterPath& path, const QColor& fill, const QColor& outline,
+                   int outline_size, const QColor& shadow_color, QPointF shadow_offset) {
+    const QTransform t = painter->deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() <= 0 || std::abs(t.m11() - t.m22()) > 1e-6) return false;
+    const qreal reach = outline_size / 2.0 * t.m11();
+    // A thin pen is cheap to stroke, and there the half pixel of rounding would show.
+    if (reach < 2) return false;
+    const QRect box = t.mapRect(path.boundingRect()).adjusted(-reach - 2, -reach - 2, reach + 2, reach + 2).toAlignedRect();
+    if (box.isEmpty()) return true;
+    Shadow shadow;
+    if (shadow_color.alpha() > 0) {
+        // Only a shift by whole pixels leaves the coverage as it is; else the shadow is its own fill.
+        const QPointF step = shadow_offset * t.m11();
+        const QPoint whole = step.toPoint();
+        if (std::abs(step.x() - whole.x()) < 1e-6 && std::abs(step.y() - whole.y()) < 1e-6)
+            shadow = {shadow_color.rgba(), whole};
+        else
+            painter->fillPath(path.translated(shadow_offset), shadow_color);
+    }
+    const QRect out_box = qAlpha(shadow.color) > 0 ? box | box.translated(shadow.offset) : box;
+    const QRgb f = fill.rgba(), o = outline.rgba();
+    QImage out;
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (pool->contains(QThread::currentThread())) {
+        out = outlined_image(path, t, box, out_box, f, o, reach, shadow);
+    } else {
+        // Qt's raster engine hands each large part of a fill to the global pool and waits for
+        // it, a thread switch and back for every few dozen rows of glyphs. On a thread of that
+        // pool it fills at once, so the whole picture is made there for one wait.
+        QSemaphore made;
+        pool->start([&] {
+            out = outlined_image(path, t, box, out_box, f, o, reach, shadow);
+            made.release();
+        });
+        made.acquire();
     }
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     out.setDevicePixelRatio(dpr);
     painter->save();
     painter->setWorldTransform(QTransform());
-    painter->drawImage(QPointF(box.x() / dpr, box.y() / dpr), out);
+    painter->drawImage(QPointF(out_box.x() / dpr, out_box.y() / dpr), out);
     painter->restore();
     return true;
 }
@@ -202,12 +264,14 @@ void draw(QPainter* painter, const QRectF& rect, const QStringList& lines, const
         if (shapes && (outline || shadow)) {
             QPainterPath path;
             path.addText(base, font, line);
-            if (shadow) painter->fillPath(path.translated(look.shadow_offset), tinted(look.shadow_color, tint));
             if (outline && draw_outlined(painter, path, tinted(look.color, tint), tinted(look.outline_color, tint),
-                                         look.outline_size)) {
+                                         look.outline_size,
+                                         shadow ? tinted(look.shadow_color, tint) : QColor(Qt::transparent),
+                                         look.shadow_offset)) {
                 y += line_h;
                 continue;
             }
+            if (shadow) painter->fillPath(path.translated(look.shadow_offset), tinted(look.shadow_color, tint));
             if (outline) {
                 QPen pen(tinted(look.outline_color, tint), look.outline_size, Qt::SolidLine, Qt::RoundCap,
                          Qt::RoundJoin);

@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -95,6 +96,67 @@ private Q_SLOTS:
         QVERIFY(inked > 1000);
         QVERIFY2(off * 100 < inked * 2, qPrintable(QStringLiteral("%1 of %2 pixels off").arg(off).arg(inked)));
         QVERIFY2(fill_off * 100 < inked * 2, qPrintable(QStringLiteral("%1 of %2 colours off").arg(fill_off).arg(inked)));
+    }
+
+    // A drop shadow under an outlined text lies where its own filled path would, under the
+    // outline and fill, whether it is made with the outline (whole-pixel steps) or apart.
+    void shadow_lies_under_the_outline_data() {
+        QTest::addColumn<QPointF>("offset");
+        QTest::addColumn<qreal>("dpr");
+        QTest::addColumn<qreal>("scale");
+        // Steps beyond the outline's reach, so that the shadow shows.
+        QTest::newRow("below") << QPointF(0, 7) << 1.0 << 1.0;
+        QTest::newRow("up and left") << QPointF(-6, -5) << 1.0 << 1.0;
+        QTest::newRow("device ratio 2") << QPointF(0, 7) << 2.0 << 1.0;
+        QTest::newRow("half-pixel step") << QPointF(0, 7) << 1.0 << 1.5;
+    }
+    void shadow_lies_under_the_outline() {
+        QFETCH(QPointF, offset);
+        QFETCH(qreal, dpr);
+        QFETCH(qreal, scale);
+        const QString text = QStringLiteral("好友 Tessivane");
+        QFont font;
+        font.setPixelSize(48);
+        font.setBold(true);
+        const QSizeF logical((QFontMetricsF(font).horizontalAdvance(text) + 60) * scale,
+                             (QFontMetricsF(font).height() + 60) * scale);
+        TextLook look;
+        look.color = FILL;
+        look.outline_color = OUTLINE;
+        look.outline_size = 8;
+        look.shadow_color = QColor(20, 30, 60, 90);
+        look.shadow_offset = offset;
+        const QRectF rect(QPointF(20, 20), logical / scale - QSizeF(40, 40));
+
+        QImage want = canvas(logical, dpr);
+        {
+            QPainter p(&want);
+            p.scale(scale, scale);
+            p.setRenderHint(QPainter::Antialiasing);
+            const QFontMetricsF fm(font);
+            QPainterPath path;
+            path.addText(QPointF(std::round(rect.left()), std::round(rect.top() + fm.ascent())), font, text);
+            p.fillPath(path.translated(offset), look.shadow_color);
+            TextLook bare = look;
+            bare.shadow_color = Qt::transparent;
+            TextDraw::draw(&p, rect, {text}, font, bare, Qt::AlignLeft | Qt::AlignTop);
+        }
+        QImage got = canvas(logical, dpr);
+        {
+            QPainter p(&got);
+            p.scale(scale, scale);
+            TextDraw::draw(&p, rect, {text}, font, look, Qt::AlignLeft | Qt::AlignTop);
+        }
+        int inked = 0, worst = 0;
+        for (int y = 0; y < want.height(); ++y)
+            for (int x = 0; x < want.width(); ++x) {
+                const QRgb a = want.pixel(x, y), b = got.pixel(x, y);
+                if (qAlpha(a) || qAlpha(b)) ++inked;
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        QVERIFY(inked > 1000);
+        QVERIFY2(worst <= 2, qPrintable(QStringLiteral("a channel off by %1").arg(worst)));
     }
 };
 
