@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QRegularExpression>
+#include <QThread>
 #include <QThreadPool>
 
 #include <cstdio>
@@ -58,6 +59,9 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Qt takes the first thread that asks for its thread data as the main thread: this one, before
+    // the theme reader's files could make that worker the main thread.
+    (void)QThread::currentThread();
     Themes::preload();
     QApplication qapp(argc, argv);
     // Qt's raster engine hands a fill of more than about a hundred spans (glyphs and blits under a
