@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <functional>
 
 namespace {
 
@@ -28,11 +29,11 @@ QSize start_size() {
     return Stage::BASE_LANDSCAPE;
 }
 
-// A dev aid for the start-up bench: with TESSIVANE_FIRST_PAINT set, prints the monotonic
-// nanoseconds at the end of the first paint that shows a screen (not fully transparent).
-class FirstPaintProbe final : public QObject {
+// Runs a function at the end of the first paint that shows a screen (not fully transparent).
+class AfterFirstPaint final : public QObject {
 public:
-    FirstPaintProbe(ScreenHost& host, QObject* viewport) : QObject(viewport), _host(host) {
+    AfterFirstPaint(ScreenHost& host, QObject* viewport, std::function<void()> then)
+        : QObject(viewport), _host(host), _then(std::move(then)) {
         viewport->installEventFilter(this);
     }
 
@@ -45,16 +46,31 @@ protected:
         // The paint is delivered here, inside the painting the window has set up, so that its
         // end is known.
         QCoreApplication::sendEvent(watched, event);
-        timespec ts{};
-        clock_gettime(CLOCK_MONOTONIC, &ts);
-        std::printf("%lld\n", ts.tv_sec * 1000000000LL + ts.tv_nsec);
-        std::fflush(stdout);
+        _then();
+        deleteLater();
         return true;
     }
 
 private:
     ScreenHost& _host;
+    std::function<void()> _then;
 };
+
+// A dev aid for the start-up bench: with TESSIVANE_FIRST_PAINT set, prints the monotonic
+// nanoseconds at the end of the first paint that shows a screen.
+void print_first_paint() {
+    if (!qEnvironmentVariableIsSet("TESSIVANE_FIRST_PAINT")) return;
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    std::printf("%lld\n", ts.tv_sec * 1000000000LL + ts.tv_nsec);
+    std::fflush(stdout);
+}
+
+// Qt's raster engine hands a fill of more than about a hundred spans (glyphs and blits under a
+// clip of several rectangles, as a drift step paints) to the global pool and waits for it. The
+// first screen is nearly all such fills into fresh pictures, and a few workers share them; after
+// it, waking a worker per core for each small fill costs more than the fills: one will do.
+constexpr int FIRST_PAINT_WORKERS = 4;
 
 }  // namespace
 
@@ -64,10 +80,7 @@ int main(int argc, char** argv) {
     (void)QThread::currentThread();
     Themes::preload();
     QApplication qapp(argc, argv);
-    // Qt's raster engine hands a fill of more than about a hundred spans (glyphs and blits under a
-    // clip of several rectangles, as a drift step paints) to the global pool and waits for it.
-    // Waking a worker per core for each such fill costs more than the fills; one worker will do.
-    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    QThreadPool::globalInstance()->setMaxThreadCount(FIRST_PAINT_WORKERS);
     QApplication::setApplicationName(QStringLiteral("tessivane"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tessivane"));
     QApplication::setApplicationVersion(QStringLiteral("0.1.0"));
@@ -76,8 +89,11 @@ int main(int argc, char** argv) {
     SceneRegistry::register_all();
     Stage& stage = app.stage();
     stage.setWindowTitle(QStringLiteral("Tessivane"));
-    if (qEnvironmentVariableIsSet("TESSIVANE_FIRST_PAINT"))
-        new FirstPaintProbe(app.host(), stage.viewport());
+    // The workers beyond the first stay asleep from then on, and end when the pool lets them go.
+    new AfterFirstPaint(app.host(), stage.viewport(), [] {
+        print_first_paint();
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+    });
     stage.resize(start_size());
     SceneFade::open_first(app.host(), BootScene::PATH);
     stage.show();
