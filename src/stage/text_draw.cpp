@@ -13,7 +13,6 @@
 #include <QThreadPool>
 
 #include <cmath>
-#include <limits>
 #include <vector>
 
 namespace TextDraw {
@@ -56,64 +55,40 @@ bool shadowed(const TextLook& look) {
     return look.shadow_color.alpha() > 0;
 }
 
-// Squared distances along one line of n samples to the nearest sample whose f is 0, by the
-// lower envelope of the parabolas rooted at each sample (exact, linear time).
-void distance_1d(const float* f, int n, float* d, std::vector<int>& v, std::vector<float>& z) {
-    constexpr float INF = std::numeric_limits<float>::infinity();
-    int k = 0;
-    v[0] = 0;
-    z[0] = -INF;
-    z[1] = INF;
-    for (int q = 1; q < n; ++q) {
-        float s = 0;
-        for (;;) {
-            const int p = v[size_t(k)];
-            s = ((f[q] + float(q) * float(q)) - (f[p] + float(p) * float(p))) / float(2 * (q - p));
-            if (s > z[size_t(k)] || k == 0) break;
-            --k;
-        }
-        if (s <= z[size_t(k)]) {  // only at k == 0: q replaces the first parabola
-            v[0] = q;
-            z[1] = INF;
-            continue;
-        }
-        ++k;
-        v[size_t(k)] = q;
-        z[size_t(k)] = s;
-        z[size_t(k) + 1] = INF;
-    }
-    k = 0;
-    for (int q = 0; q < n; ++q) {
-        while (z[size_t(k) + 1] < float(q)) ++k;
-        const int p = v[size_t(k)];
-        d[q] = float(q - p) * float(q - p) + f[p];
-    }
-}
-
-// The squared distance of every pixel to the nearest one the glyphs cover at least half.
-std::vector<float> distances(const QImage& cover) {
+// The squared distance of every pixel to the nearest one the glyphs cover at least half, exact
+// where it is below band²; every other pixel gets (band + 1)² or more. Only so far is asked
+// for, so each pixel looks at the few columns within band of it: first the distance down each
+// column, then the nearest of those columns across.
+std::vector<int> distances(const QImage& cover, int band) {
     const int w = cover.width(), h = cover.height();
-    // Far enough that no sum of two squares overflows, yet larger than any distance inside.
-    const float far = float(w) * float(w) + float(h) * float(h) + 1;
-    std::vector<float> grid(size_t(w) * size_t(h));
+    const int cap = band + 1;
+    std::vector<int> column(size_t(w) * size_t(h));
+    std::vector<int> run(size_t(w), cap);
     for (int y = 0; y < h; ++y) {
-        const uchar* row = cover.constScanLine(y);
-        for (int x = 0; x < w; ++x) grid[size_t(y) * size_t(w) + size_t(x)] = row[x] >= 128 ? 0.f : far;
+        const uchar* c = cover.constScanLine(y);
+        int* out = column.data() + size_t(y) * size_t(w);
+        for (int x = 0; x < w; ++x) out[x] = run[size_t(x)] = c[x] >= 128 ? 0 : std::min(run[size_t(x)] + 1, cap);
     }
-    const auto n = static_cast<size_t>(std::max(w, h));
-    std::vector<float> f(n), d(n), z(n + 1);
-    std::vector<int> v(n);
-    for (int x = 0; x < w; ++x) {
-        for (int y = 0; y < h; ++y) f[size_t(y)] = grid[size_t(y) * size_t(w) + size_t(x)];
-        distance_1d(f.data(), h, d.data(), v, z);
-        for (int y = 0; y < h; ++y) grid[size_t(y) * size_t(w) + size_t(x)] = d[size_t(y)];
+    std::fill(run.begin(), run.end(), cap);
+    for (int y = h - 1; y >= 0; --y) {
+        const uchar* c = cover.constScanLine(y);
+        int* out = column.data() + size_t(y) * size_t(w);
+        for (int x = 0; x < w; ++x) {
+            run[size_t(x)] = c[x] >= 128 ? 0 : std::min(run[size_t(x)] + 1, cap);
+            out[x] = std::min(out[x], run[size_t(x)]);
+        }
     }
+    for (int& v : column) v *= v;
+    std::vector<int> dist(column.size(), cap * cap);
     for (int y = 0; y < h; ++y) {
-        float* row = grid.data() + size_t(y) * size_t(w);
-        distance_1d(row, w, d.data(), v, z);
-        std::copy(d.begin(), d.begin() + w, row);
+        const int* col = column.data() + size_t(y) * size_t(w);
+        int* d = dist.data() + size_t(y) * size_t(w);
+        for (int dx = -band; dx <= band; ++dx) {
+            const int from = std::max(0, -dx), to = std::min(w, w - dx);
+            for (int x = from; x < to; ++x) d[x] = std::min(d[x], col[x + dx] + dx * dx);
+        }
     }
-    return grid;
+    return dist;
 }
 
 // A drop shadow moved by whole device pixels: the glyphs' coverage again, under the outline.
@@ -136,7 +111,7 @@ QImage outlined_image(const QPainterPath& path, const QTransform& t, const QRect
         p.setTransform(t * QTransform::fromTranslate(-box.x(), -box.y()));
         p.fillPath(path, Qt::black);
     }
-    const std::vector<float> dist = distances(cover);
+    const std::vector<int> dist = distances(cover, int(std::ceil(reach + 1)));
     QImage out(out_box.size(), QImage::Format_ARGB32_Premultiplied);
     out.fill(0);
     const int sa = qAlpha(shadow.color);
@@ -158,7 +133,7 @@ QImage outlined_image(const QPainterPath& path, const QTransform& t, const QRect
     for (int y = 0; y < box.height(); ++y) {
         const uchar* c = cover.constScanLine(y);
         auto* row = reinterpret_cast<QRgb*>(out.scanLine(y + at.y())) + at.x();
-        const float* d = dist.data() + size_t(y) * size_t(box.width());
+        const int* d = dist.data() + size_t(y) * size_t(box.width());
         for (int x = 0; x < box.width(); ++x) {
             // The glyph edge lies about half a pixel beyond the centres counted as covered; the
             // outline's own edge is smoothed over one pixel of distance.
