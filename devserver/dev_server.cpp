@@ -172,6 +172,7 @@ void DevServer::on_new_connection() {
 }
 
 void DevServer::on_frame(Conn& conn, const QByteArray& frame) {
+    if (conn.dropping) return;
     const auto f = Codec::decode(frame);
     if (!f) {
         record(conn.id, QStringLiteral("in"), -1, QString::fromLatin1(frame.toHex()));
@@ -183,6 +184,10 @@ void DevServer::on_frame(Conn& conn, const QByteArray& frame) {
         return;
     }
     record(conn.id, QStringLiteral("in"), f->id, to_json(*msg));
+    if (take_drop(f->id, true)) {
+        cut(conn, f->id, false);
+        return;
+    }
     Q_EMIT frame_received(conn.id, f->id);
     if (auto it = _handlers.find(f->id); it != _handlers.end()) {
         it->second(conn, *msg);
@@ -230,6 +235,8 @@ void DevServer::send_scripted(Conn& conn, int resp_id, google::protobuf::Message
 void DevServer::write(Conn& conn, int proto_id, const google::protobuf::Message& msg) {
     conn.socket->sendBinaryMessage(Codec::encode(proto_id, Codec::to_bytes(msg)));
     record(conn.id, QStringLiteral("out"), proto_id, to_json(msg));
+    if (conn.dropping) return;
+    if (const auto drop = take_drop(proto_id, false)) cut(conn, proto_id, drop->flush);
 }
 
 std::vector<DevServer::Conn*> DevServer::targets(int conn_id) {
@@ -259,6 +266,26 @@ void DevServer::send_text(const QString& text, int conn_id) {
 
 void DevServer::drop_connections() {
     for (Conn* c : targets(0)) c->socket->abort();
+}
+
+void DevServer::drop_after(int ms) {
+    QTimer::singleShot(std::max(0, ms), this, &DevServer::drop_connections);
+}
+
+std::optional<DevServer::DropAt> DevServer::take_drop(int proto_id, bool inbound) {
+    auto it = std::find_if(_drops_at.begin(), _drops_at.end(),
+                           [&](const DropAt& d) { return d.proto_id == proto_id && d.inbound == inbound; });
+    if (it == _drops_at.end()) return std::nullopt;
+    const DropAt d = *it;
+    _drops_at.erase(it);
+    return d;
+}
+
+void DevServer::cut(Conn& conn, int proto_id, bool flush) {
+    conn.dropping = true;
+    record(conn.id, QStringLiteral("drop"), proto_id, QString());
+    if (flush) conn.socket->flush();
+    QMetaObject::invokeMethod(conn.socket, &QWebSocket::abort, Qt::QueuedConnection);
 }
 
 void DevServer::refuse_for(double seconds) {
@@ -358,7 +385,16 @@ QJsonObject DevServer::control(const QJsonObject& cmd) {
         const QString kind = cmd.value("kind").toString();
         if (kind == "text") send_text(cmd.value("text").toString(QStringLiteral("hello")), conn);
         else send_raw(malformed_frame(kind), conn);
-    } else if (name == "drop") drop_connections();
+    } else if (name == "drop") {
+        // {"ms": N}: N ms from now. {"at": id, "dir": "in"|"out", "flush": bool}: at that frame.
+        // {"clear": true}: the drops waiting for a frame are forgotten.
+        if (cmd.value("clear").toBool()) clear_drops();
+        else if (cmd.contains("at"))
+            drop_at(cmd.value("at").toInt(), cmd.value("dir").toString() == QLatin1String("in"),
+                    cmd.value("flush").toBool(true));
+        else if (cmd.contains("ms")) drop_after(cmd.value("ms").toInt());
+        else drop_connections();
+    }
     else if (name == "refuse") refuse_for(cmd.value("seconds").toDouble());
     else if (name == "clock") set_clock_skew_ms(qint64(cmd.value("skew_ms").toDouble()));
     else if (name == "log") return QJsonObject{{"ok", true}, {"log", log_json(qint64(cmd.value("after").toDouble()))}};

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QWebSocket;
@@ -39,6 +40,7 @@ public:
         int id = 0;
         QWebSocket* socket = nullptr;
         quint64 user_id = 0;  // 0 until signed in
+        bool dropping = false;  // about to be cut: nothing more it sends is handled
     };
 
     struct LogEntry {
@@ -92,6 +94,13 @@ public:
     void send_raw(const QByteArray& frame, int conn_id = 0);
     void send_text(const QString& text, int conn_id = 0);
     void drop_connections();
+    // Every game connection is cut `ms` from now.
+    void drop_after(int ms);
+    // The connection that next receives a frame of proto_id (`inbound`: before it is handled)
+    // or is next sent one (after it went out; `flush` first hands it to the system, so that it
+    // arrives) is cut. Each such drop happens once; several may wait.
+    void drop_at(int proto_id, bool inbound, bool flush = true) { _drops_at.push_back({proto_id, inbound, flush}); }
+    void clear_drops() { _drops_at.clear(); }
     void refuse_for(double seconds);
 
     // The latest frames, oldest first; numbers go on across the frames dropped or cleared.
@@ -119,7 +128,17 @@ private:
         int value;
     };
 
+    struct DropAt {
+        int proto_id;
+        bool inbound;
+        bool flush;
+    };
+
     void on_new_connection();
+    // Takes the first waiting drop that matches, if any.
+    std::optional<DropAt> take_drop(int proto_id, bool inbound);
+    // Cut once the current handler has returned: the handlers still hold the connection.
+    void cut(Conn& conn, int proto_id, bool flush);
     void on_frame(Conn& conn, const QByteArray& frame);
     void on_control(QWebSocket* socket, const QString& line);
     QJsonObject control(const QJsonObject& cmd);
@@ -135,6 +154,7 @@ private:
     std::map<int, Handler> _handlers;
     std::map<QString, Control> _controls;
     std::map<int, std::vector<Script>> _scripts;
+    std::vector<DropAt> _drops_at;
     std::deque<LogEntry> _log;
     qint64 _log_n = 0;
     qint64 _log_frames = DEFAULT_LOG_FRAMES;

@@ -149,6 +149,52 @@ private Q_SLOTS:
         QVERIFY(b->done && !b->msg);
     }
 
+    // A drop waiting for a frame cuts the connection at that frame, once: a request cut on
+    // its way in gets no answer, an answer cut on its way out arrives first.
+    void drop_at_a_frame_data() {
+        QTest::addColumn<int>("at");
+        QTest::addColumn<bool>("inbound");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("request in") << int(Cmd::LOGIN_REQ) << true << false;
+        QTest::newRow("answer out") << int(Cmd::LOGIN_RESP) << false << true;
+    }
+    void drop_at_a_frame() {
+        QFETCH(int, at);
+        QFETCH(bool, inbound);
+        QFETCH(bool, answered);
+        QVERIFY(connect_net());
+        _server->drop_at(at, inbound);
+        auto first = login("alice", "secret1");
+        QVERIFY(pump([&] { return _net->state() == Net::DISCONNECTED; }));
+        QVERIFY(first->done);
+        QCOMPARE(bool(first->msg), answered);
+        const auto dropped = std::count_if(_server->log().begin(), _server->log().end(),
+                                           [](const auto& e) { return e.dir == "drop"; });
+        QCOMPARE(dropped, 1);
+        // Spent: the next connection signs in and stays.
+        QVERIFY(connect_net());
+        auto second = login("alice", "secret1");
+        QVERIFY(pump([&] { return second->done; }));
+        QVERIFY(second->msg);
+        _net->update(0.1);
+        QVERIFY(pump([&] { return _server->connection_count() == 1; }));
+        QCOMPARE(_net->state(), int(Net::CONNECTED));
+    }
+
+    void drop_after_a_while_and_cleared_drops() {
+        QVERIFY(connect_net());
+        _server->drop_at(Cmd::LOGIN_REQ, true);
+        _server->clear_drops();
+        auto a = login("alice", "secret1");
+        QVERIFY(pump([&] { return a->done; }));
+        QVERIFY(a->msg);
+        QElapsedTimer t;
+        t.start();
+        _server->drop_after(150);
+        QVERIFY(pump([&] { return _net->state() == Net::DISCONNECTED; }));
+        QVERIFY2(t.elapsed() >= 140, qPrintable(QString::number(t.elapsed())));
+    }
+
     void message_over_one_mib_ends_the_connection() {
         QVERIFY(connect_net());
         QSignalSpy notified(_net.get(), &Net::notified);
