@@ -37,8 +37,10 @@ struct Seen {
     QList<double> holds;
     int changed = 0;
     int gone = 0;
+    QList<qint64> taken;  // the numbers of the events applied, in order
 
     Seen(TableIntake& in, const TableState& st) {
+        QObject::connect(&in, &TableIntake::applied, &in, [this](qint64 seq) { taken << seq; });
         QObject::connect(&in, &TableIntake::render_table, &in, [this, &st] {
             ++renders;
             rendered << dump(st);
@@ -280,6 +282,7 @@ private Q_SLOTS:
         Desk d;
         d.intake.take(held);
         d.seen.played.clear();
+        d.seen.taken.clear();
         d.intake.take(batch);
 
         Events all = held;
@@ -289,6 +292,10 @@ private Q_SLOTS:
         // The render comes once the whole batch is in.
         QCOMPARE(d.seen.rendered.last(), dump(d.state));
         QCOMPARE(d.seen.played.isEmpty() ? QStringList() : kinds(d.seen.played.last()), cues);
+        // Each applied event is told by its number; a skipped one is not.
+        QList<qint64> seqs;
+        for (const TableEvent& ev : applied) seqs << ev.seq();
+        QCOMPARE(d.seen.taken, seqs);
     }
 
     void only_batches_of_at_most_five_animate_data() {

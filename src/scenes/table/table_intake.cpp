@@ -98,6 +98,7 @@ void TableIntake::apply_batch(const QList<TableEvent>& events, bool force_static
             }
         }
         _state.apply(ev, me);
+        Q_EMIT applied(ev.seq());
     }
     // Skipped events count too: a catch-up drawn at once shows no stale motion.
     const bool animate = !force_static && events.size() <= MAX_ANIMATED_BATCH;

@@ -107,6 +107,8 @@ Q_SIGNALS:
     void render_table();
     // The cues of an animated batch in capture order, all to start in this frame.
     void play_cues(const QList<TableCue>& cues);
+    // Each event's number as the model takes it, before the batch is drawn.
+    void applied(qint64 seq);
     // Every cue a live batch kept, animated or not.
     void cues_kept(const QList<TableCue>& cues);
     // The room record changed and is still there.
