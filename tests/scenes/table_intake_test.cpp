@@ -677,6 +677,31 @@ private Q_SLOTS:
         QCOMPARE(t.notices.size(), qsizetype(6));
     }
 
+    // The line goes while a page is awaited, after notices beyond the events it would bring
+    // came and were held: taking them would pass over those events for good, as the resume
+    // asks only from the highest number held.
+    void notices_held_past_a_page_lost_with_the_line_wait_for_the_resume() {
+        ScriptedTable t(20);
+        QVERIFY(t.sit_down());
+        QVERIFY(t.script_told());
+        LiveIntake live(t.rig.session());
+        live.intake->take(range(t.notices, 1, 6));
+        t.rig.server->withhold_next(Cmd::TABLE_SYNC_RESP);
+        auto done = start_sync(*live.intake, live.state.max_seq);
+        QVERIFY(t.wait([&] { return t.syncs_asked().size() == 1; }));
+        // What came while the page was awaited: the end of round 2, its start lost.
+        const Events later = range(t.notices, 12, 15);
+        google::protobuf::RepeatedPtrField<TableEvent> ntf(later.begin(), later.end());
+        Q_EMIT t.rig.bus().table_events(ntf);
+        t.rig.server->drop_connections();
+        QVERIFY(t.wait([&] { return *done; }));
+        QVERIFY(t.wait([&] { return live.state.max_seq == 15 && t.syncs_asked().size() == 2; }, 20000));
+        QVERIFY(t.wait([&] { return live.intake->phase() == TableIntake::Phase::IDLE; }));
+
+        QCOMPARE(t.syncs_asked(), (QStringList{"6", "6"}));
+        QCOMPARE(dump(live.state), ROUND_TWO);
+    }
+
     void room_notices() {
         SceneRig rig;
         QVERIFY(rig.sign_in("intake_rooms"));

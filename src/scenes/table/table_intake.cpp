@@ -1,5 +1,6 @@
 #include "scenes/table/table_intake.h"
 
+#include "core/clock.h"
 #include "core/event_bus.h"
 #include "core/session.h"
 #include "net/cmd.h"
@@ -230,6 +231,14 @@ QCoro::Task<> TableIntake::sync_from(qint64 since) {
             take(resp->events());
             if (!self || _phase == Phase::CLOSED) co_return;
             more = _state.sync_wants_more(since, resp->latest_seq());
+        } else if (!resp) {
+            // A lost line fails its waiters before its state says so: ask once it has gone.
+            co_await Clock::instance().sleep(0);
+            if (!self || _phase == Phase::CLOSED) co_return;
+            // What came meanwhile lies past the events this page would have brought: taken
+            // now, those would be passed over for good, as the resume's catch-up asks only
+            // from the highest number held. That catch-up brings both.
+            if (Net::instance().state() != Net::CONNECTED) _held.clear();
         }
         // A sync asked for meanwhile is this one paging on.
         const bool again = std::exchange(_sync_again, false);
