@@ -61,10 +61,10 @@ QSize natural_size(const QString& path) {
 
 bool loads(const QString& path) { return natural_size(path).isValid(); }
 
-QPixmap pixmap(const QString& path, const QSize& px_size) {
+int kept() { return int(cache().count() + tinted_cache().count()); }
+
+QPixmap uncached(const QString& path, const QSize& px_size) {
     if (failed().contains(path)) return placeholder(px_size);
-    const QString key = path + QLatin1Char('|') + size_key(px_size);
-    if (const QPixmap* hit = cache().object(key)) return *hit;
     QImageReader reader(resolve(path));
     if (px_size.isValid() && !px_size.isEmpty()) reader.setScaledSize(px_size);
     const QImage img = reader.read();
@@ -73,9 +73,15 @@ QPixmap pixmap(const QString& path, const QSize& px_size) {
         qWarning("[texture] cannot load %s, drawn as a placeholder", qPrintable(path));
         return placeholder(px_size);
     }
-    auto* pm = new QPixmap(QPixmap::fromImage(img));
-    cache().insert(key, pm);
-    return *pm;
+    return QPixmap::fromImage(img);
+}
+
+QPixmap pixmap(const QString& path, const QSize& px_size) {
+    const QString key = path + QLatin1Char('|') + size_key(px_size);
+    if (const QPixmap* hit = cache().object(key)) return *hit;
+    const QPixmap pm = uncached(path, px_size);
+    if (!failed().contains(path)) cache().insert(key, new QPixmap(pm));
+    return pm;
 }
 
 QPixmap padded_pixmap(const QString& path, const QSize& px_size) {

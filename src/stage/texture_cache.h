@@ -13,6 +13,9 @@ namespace TextureCache {
 
 // The image at its own size, or at px_size when one is given.
 [[nodiscard]] QPixmap pixmap(const QString& path, const QSize& px_size = {});
+// pixmap() read afresh and not kept: for a picture drawn into another that its owner keeps,
+// where keeping both would hold every size of it twice.
+[[nodiscard]] QPixmap uncached(const QString& path, const QSize& px_size);
 // The same with a transparent pixel round it: drawn turned and smoothly scaled, its
 // edges blend out without the painter's slow anti-aliased path.
 [[nodiscard]] QPixmap padded_pixmap(const QString& path, const QSize& px_size);
@@ -28,5 +31,7 @@ namespace TextureCache {
 [[nodiscard]] QSize natural_size(const QString& path);
 [[nodiscard]] bool loads(const QString& path);
 [[nodiscard]] QPixmap placeholder(const QSize& px_size);
+// How many pictures are kept, plain and tinted.
+[[nodiscard]] int kept();
 
 }  // namespace TextureCache

@@ -5,6 +5,7 @@
 #include "core/tiles.h"
 #include "stage/motion.h"
 #include "stage/stage.h"
+#include "stage/texture_cache.h"
 #include "support/manual_clock.h"
 #include "support/services_rig.h"
 
@@ -368,6 +369,25 @@ private Q_SLOTS:
         new TileView(37, u"river", second);
         frame();
         QCOMPARE(TileView::pictures_made(), made + second_tile_makes);
+    }
+
+    // A tile's picture is what is kept: the layers it is made of at that size are not kept
+    // beside it, so each new size of every tile is not held twice.
+    void a_new_picture_keeps_no_layers() {
+        ManualClock clock;
+        QImage img(Stage::BASE_LANDSCAPE, QImage::Format_ARGB32_Premultiplied);
+        auto* holder = new Control(_stage->root());
+        // A scale no other case paints at.
+        holder->setScale(1.271);
+        new TileView(17, u"meld", holder);
+        const int kept = TextureCache::kept();
+        const int made = TileView::pictures_made();
+        {
+            QPainter p(&img);
+            _stage->stage_scene()->render(&p);
+        }
+        QCOMPARE(TileView::pictures_made(), made + 1);
+        QCOMPARE(TextureCache::kept(), kept);
     }
 
     // Many tiles repaint from cached pictures: a second frame makes none, and a change makes one

@@ -52,6 +52,21 @@ class TextureCacheTest : public QObject {
     }
 
 private Q_SLOTS:
+    // Read afresh: the same picture as the kept one, kept nowhere; a path that does not load
+    // is the placeholder, as for a kept picture.
+    void uncached_is_the_picture_not_kept() {
+        const QString path = art(QStringLiteral("uncached.svg"));
+        const int before = TextureCache::kept();
+        const QPixmap once = TextureCache::uncached(path, QSize(20, 15));
+        QCOMPARE(once.size(), QSize(20, 15));
+        QCOMPARE(TextureCache::kept(), before);
+        QCOMPARE(argb(once), argb(TextureCache::pixmap(path, QSize(20, 15))));
+        QCOMPARE(TextureCache::kept(), before + 1);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot load"));
+        QCOMPARE(argb(TextureCache::uncached(_dir.filePath("none.svg"), QSize(8, 8))),
+                 argb(TextureCache::placeholder(QSize(8, 8))));
+    }
+
     void tinted_data() {
         QTest::addColumn<QColor>("tint");
         QTest::addColumn<bool>("padded");

@@ -138,9 +138,10 @@ QPixmap render(const Look& look, const TilePreset& preset, qreal s, qreal dpr) {
         }
         g.resetTransform();
         g.translate(px.left, px.top);
+        // The composite is what is kept; its layers at this size are seldom needed again.
         if (look.face)
-            g.drawPixmap(0, 0, TextureCache::pixmap(TileView::FRONT_PATH.toString(), px.body));
-        g.drawPixmap(0, 0, TextureCache::pixmap(Tiles::texture(look.picture), px.body));
+            g.drawPixmap(0, 0, TextureCache::uncached(TileView::FRONT_PATH.toString(), px.body));
+        g.drawPixmap(0, 0, TextureCache::uncached(Tiles::texture(look.picture), px.body));
         g.setTransform(units, true);
         if (look.laizi) {
             const QSizeF box(preset.laizi_box);
