@@ -92,7 +92,8 @@ QImage shadow_image(QSize px_size, const std::array<qreal, 4>& px_radius, int px
         p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         p.drawImage(0, 0, mask);
     }
-    if (across.dropped > 0 || down.dropped > 0) coloured = widened(coloured, across, down);
+    // A copy either way: the painter's engine would stay with the painted image in the cache.
+    coloured = across.dropped > 0 || down.dropped > 0 ? widened(coloured, across, down) : coloured.copy();
     shadow_cache().insert(key, new QImage(coloured), int(coloured.sizeInBytes() / 1024) + 1);
     return coloured;
 }

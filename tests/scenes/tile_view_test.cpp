@@ -12,6 +12,8 @@
 #include <QGraphicsSceneHoverEvent>
 #include <QImage>
 #include <QPainter>
+
+#include <malloc.h>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -388,6 +390,52 @@ private Q_SLOTS:
         }
         QCOMPARE(TileView::pictures_made(), made + 1);
         QCOMPARE(TextureCache::kept(), kept);
+    }
+
+    // A kept picture costs its pixels, not also the painter that drew it: a painter's engine
+    // and its buffers stay with the image they painted, and tile pictures are many.
+    void a_kept_picture_costs_its_pixels() {
+        ManualClock clock;
+        QImage img(Stage::BASE_LANDSCAPE, QImage::Format_ARGB32_Premultiplied);
+        const auto frame = [&] {
+            QPainter p(&img);
+            _stage->stage_scene()->render(&p);
+        };
+        frame();
+        QList<TileView*> tiles;
+        for (int i = 0; i < 40; ++i) {
+            auto* holder = new Control(_stage->root());
+            holder->setPos(20 + (i % 10) * 120, 20 + (i / 10) * 150);
+            // Scales no other case paints at, so that every tile makes its own picture.
+            holder->setScale(1.3 + 0.003 * i);
+            auto* t = new TileView(i % 2 ? 11 : 35, u"hand", holder);
+            // The marks are outlined text: its stroker's buffers are the painter's largest.
+            t->set_is_laizi(true);
+            t->set_ting_mark(i % 2);
+            tiles << t;
+        }
+        const auto heap = [] {
+            const struct mallinfo2 m = mallinfo2();
+            return qint64(m.uordblks + m.hblkhd);
+        };
+        const int made = TileView::pictures_made();
+        const qint64 before = heap();
+        frame();
+        const qint64 grown = heap() - before;
+        QCOMPARE(TileView::pictures_made(), made + 40);
+        // Each picture: the body at its scale with its margins (a taller top for the mark).
+        qint64 pixels = 0;
+        for (TileView* t : tiles) {
+            const qreal k = t->parentItem()->scale();
+            const qreal top = t->ting_mark() ? 26 : 2;
+            pixels += qint64(std::ceil((t->rect().width() + 4) * k)) *
+                      qint64(std::ceil((t->rect().height() + top + 2) * k)) * 4;
+        }
+        // The text of the marks at new sizes takes some too; a painter kept with each picture
+        // took several times the pictures' own bytes.
+        QVERIFY2(grown < pixels * 2, qPrintable(QStringLiteral("%1 KB held for %2 KB of pictures")
+                                                       .arg(grown / 1024)
+                                                       .arg(pixels / 1024)));
     }
 
     // Many tiles repaint from cached pictures: a second frame makes none, and a change makes one

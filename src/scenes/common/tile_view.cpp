@@ -172,7 +172,9 @@ QPixmap render(const Look& look, const TilePreset& preset, qreal s, qreal dpr) {
         }
     }
     multiply(img, QColor(look.tint));
-    if (look.quarter) img = img.transformed(QTransform().rotate(90 * look.quarter));
+    // The painter's engine, its buffers and all, lives as long as the image it painted: the
+    // picture kept is a copy without it.
+    img = look.quarter ? img.transformed(QTransform().rotate(90 * look.quarter)) : img.copy();
     QPixmap pm = QPixmap::fromImage(img);
     pm.setDevicePixelRatio(dpr);
     return pm;
