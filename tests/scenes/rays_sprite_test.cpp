@@ -144,8 +144,11 @@ private Q_SLOTS:
             QVERIFY(differing(wrong, right) > 5 * off);
     }
 
-    // One set of pictures for every sprite of a tint and size, freed with the last of them.
+    // One set of pictures for every sprite of a tint and size, freed with the last of them, and
+    // nothing of it kept elsewhere.
     void shared_and_freed() {
+        // A side no other case draws at: its rays would be new to the shared texture cache.
+        const int kept = TextureCache::kept();
         RaysSprite* a = rays(400);
         RaysSprite* b = rays(400, GOLD, QPointF(400, 300));
         turn_through(a);
@@ -162,6 +165,8 @@ private Q_SLOTS:
         QCOMPARE(RaysSprite::picture_bytes(), one);
         remove(other);
         QCOMPARE(RaysSprite::picture_bytes(), qsizetype(0));
+        // Nor did they leave the large picture they were cut from behind them.
+        QCOMPARE(TextureCache::kept(), kept);
     }
 
     // Sprites too big for the cap together get smaller pictures, not more memory.

@@ -90,6 +90,7 @@ struct RaysSprite::Pictures {
     int steps = STEPS;
     qsizetype reserved = 0;
     std::vector<QImage> halves;  // the upper half of the fan at step i of the span
+    QPixmap flat;                // the rays at the set's side, while halves are still to make
 
     ~Pictures() {
         for (const QImage& img : halves) made_bytes() -= img.sizeInBytes();
@@ -135,7 +136,9 @@ struct RaysSprite::Pictures {
     const QImage& half(int step) {
         QImage& img = halves[step];
         if (!img.isNull()) return img;
-        const QPixmap flat = TextureCache::pixmap(ClaimFx::RAYS_PATH, QSize(side, side));
+        // Read once for the set, not kept in the shared cache: every side a set was made at
+        // would stay there, large, long after the set is gone.
+        if (flat.isNull()) flat = TextureCache::uncached(ClaimFx::RAYS_PATH, QSize(side, side));
         img = QImage(side, side / 2, QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::transparent);
         QPainter p(&img);
@@ -148,6 +151,8 @@ struct RaysSprite::Pictures {
         p.setCompositionMode(QPainter::CompositionMode_SourceIn);
         p.fillRect(img.rect(), tint);
         p.end();
+        // Without the painter's engine, which would stay with the image it painted.
+        img = img.copy();
         made_bytes() += img.sizeInBytes();
         return img;
     }
