@@ -103,6 +103,51 @@ QPointF centre_of(const QGraphicsWidget* w) {
     return w->mapToScene(w->rect().center());
 }
 
+
+// Round cards that differ in every part a card has: seats, the best seat, money and fee lines,
+// open hands, their melds and the wild tile.
+struct RoundCard {
+    mahjong::RoundSettlement settlement;
+    bool drawn = false;
+    QList<mahjong::SeatHand> revealed;
+    QList<QList<mahjong::Meld>> melds;
+    int laizi = 0;
+};
+
+RoundCard round_card(const QString& name) {
+    RoundCard c;
+    if (name == QLatin1String("rich")) {
+        c.settlement.set_multiplier(16);
+        c.settlement.add_patterns("pure_suit");
+        *c.settlement.add_seats() = seat_settle(0, -16, -24, -1'600'000);
+        *c.settlement.add_seats() = seat_settle(1, 48, 72, 4'800'000, 480'000, false, 6);
+        *c.settlement.add_seats() = seat_settle(2, -16, 8, -1'600'000);
+        *c.settlement.add_seats() = seat_settle(3, -16, -56, -1'600'000, 0, false, -6);
+        c.revealed = {hand_of(0, {11, 12, 13, 25, 26, 27, 33, 33, 41, 42}),
+                      hand_of(1, {21, 22, 23, 29, 29}), hand_of(2, {14, 15, 16, 17}),
+                      hand_of(3, {31, 31, 32, 33})};
+        c.melds = {{}, {meld_of({22, 22, 22}), meld_of({0, 0, 0, 0})},
+                   {meld_of({47, 47, 47}), meld_of({37, 38, 39})}, {meld_of({18, 18, 18, 18})}};
+        c.laizi = 29;
+    } else if (name == QLatin1String("plain")) {
+        c.settlement = settlement_of({5, -5});
+        c.revealed = {hand_of(1, {35, 36, 37, 0})};
+    } else if (name == QLatin1String("tie")) {
+        // Seats 2 and 3 gain the same: the crown goes to 2; seat 0 pays only a fee.
+        c.settlement = settlement_of({-1, -7, 4, 4});
+        c.settlement.mutable_seats(0)->set_rake_micro(100'000);
+        c.settlement.mutable_seats(2)->set_delta_micro(900'000);
+        c.revealed = {hand_of(3, {11, 11, 11, 12, 13, 14, 15}), hand_of(0, {21, 22}),
+                      hand_of(1, {41, 41, 41, 42, 43, 44, 45, 46, 47, 47, 47, 31, 32})};
+        c.melds = {{meld_of({33, 33, 33})}, {}, {}, {meld_of({}), meld_of({19, 19, 19})}};
+        c.laizi = 11;
+    } else {
+        c.drawn = true;
+        c.settlement = settlement_of({0, 0, 0, 0});
+        c.revealed = {hand_of(2, {16, 17, 18}), hand_of(3, {26, 27, 28, 28})};
+    }
+    return c;
+}
 }  // namespace
 
 class SettlePanelTest : public QObject {
@@ -528,6 +573,47 @@ private Q_SLOTS:
         QVERIFY(_panel->card()->size().height() < tall);
         step(0);
         QVERIFY(!old_rows && !old_hands);
+    }
+
+    // A round card over a round card shows what a card built afresh shows, whatever the one
+    // before it showed and even while that one was still counting.
+    void a_card_over_a_card_shows_what_a_fresh_one_shows_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<double>("before_for");  // seconds the first card is up
+        QTest::addColumn<QString>("after");
+        QTest::newRow("fewer seats and hands") << "rich" << 1.0 << "plain";
+        QTest::newRow("more seats, hands, melds and money") << "plain" << 1.0 << "rich";
+        QTest::newRow("the crown moves, lines and melds change") << "rich" << 1.0 << "tie";
+        QTest::newRow("back from a tie") << "tie" << 1.0 << "rich";
+        QTest::newRow("a drawn round, no crown, no money") << "rich" << 1.0 << "drawn";
+        QTest::newRow("over a card still counting") << "tie" << 0.1 << "rich";
+        QTest::newRow("over the match card") << "match" << 1.0 << "tie";
+    }
+    void a_card_over_a_card_shows_what_a_fresh_one_shows() {
+        QFETCH(QString, before);
+        QFETCH(double, before_for);
+        QFETCH(QString, after);
+        const auto show = [](SettlePanel* panel, const QString& name) {
+            const RoundCard c = round_card(name);
+            panel->show_round(7, c.settlement, c.drawn, c.revealed, NICKS, c.melds, c.laizi);
+        };
+        if (before == QLatin1String("match"))
+            _panel->show_match({MatchSeat::from(seat_settle(0, 0, 5, 300'000, 30'000))}, NICKS);
+        else
+            show(_panel, before);
+        run(before_for);
+        show(_panel, after);
+        settle();
+        const QImage refilled = _stage->grab().toImage();
+        const QSizeF refilled_size = _panel->card()->size();
+
+        _panel->dismiss();
+        auto* fresh = new SettlePanel(_screen);
+        show(fresh, after);
+        settle();
+        QCOMPARE(refilled_size, fresh->card()->size());
+        QVERIFY(refilled == _stage->grab().toImage());
+        delete fresh;
     }
 
     // The dimmed picture behind a card is of the table as it stands when that card comes up,

@@ -58,25 +58,52 @@ void clip_to(Label* l, const QString& full, QSizeF box) {
     l->set_text(QFontMetricsF(l->theme_font()).elidedText(full, Qt::ElideRight, room));
 }
 
+// Only a colour that differs is set: each override relays the label out.
+void recolor(Label* l, const QColor& color) {
+    if (l->color_override(ThemeKey::FONT_COLOR) != color) UIStyle::font_color(l, color);
+}
+
 // Shows the form at 0, then counts to the target. The count belongs to the label and goes
-// with it.
+// with it; a label refilled while it counts starts over.
 void roll(Label* l, qint64 target, const Form& form) {
+    for (QVariantAnimation* count : l->findChildren<QVariantAnimation*>(Qt::FindDirectChildrenOnly)) {
+        Tween::stop(count);
+        delete count;
+    }
     l->set_text(form(0));
     if (target == 0) return;
     Tween::value(l, 0.0, double(target), Motion::SETTLE_ROLL,
                  [l, form](const QVariant& v) { l->set_text(form(std::llround(v.toDouble()))); });
 }
 
-Label* avatar(int seat, const QString& nick) {
-    auto* a = text(AvatarText::of(nick), Palette::FONT_BOLD, 14, SeatColors::fg_of(seat),
-                   QStringLiteral("Avatar"));
-    StyleBox disc = UIStyle::flat(SeatColors::bg_of(seat), 999);
-    disc.margins = {};
-    a->add_style_override(ThemeKey::NORMAL, disc);
+// Out of sight at once; taken out of the scene, part by part, at the frame's end.
+void retire(QGraphicsWidget* w) {
+    w->hide();
+    if (FrameClock* clock = FrameClock::instance())
+        clock->defer([old = QPointer<QGraphicsWidget>(w)] { delete old.data(); });
+    else
+        w->deleteLater();
+}
+
+void retire(QGraphicsLinearLayout* box, QGraphicsWidget* w) {
+    box->removeItem(w);
+    retire(w);
+}
+
+// The seat's colours come with set_avatar_seat.
+Label* avatar() {
+    auto* a = text({}, Palette::FONT_BOLD, 14, Palette::IVORY, QStringLiteral("Avatar"));
     a->set_alignment(Qt::AlignCenter);
     a->setMinimumSize(AVATAR, AVATAR);
     a->setMaximumSize(AVATAR, AVATAR);
     return a;
+}
+
+void set_avatar_seat(Label* a, int seat) {
+    recolor(a, SeatColors::fg_of(seat));
+    StyleBox disc = UIStyle::flat(SeatColors::bg_of(seat), 999);
+    disc.margins = {};
+    a->add_style_override(ThemeKey::NORMAL, disc);
 }
 
 Control* crown() {
@@ -94,27 +121,41 @@ QGraphicsWidget* space(QSizeF size) {
     return s;
 }
 
-// The money moved and, under it, the platform's fee; an escaped seat's gain is not its own.
-BoxContainer* money_column(qint64 delta_micro, qint64 rake_micro, bool escaped) {
+// The money moved and, under it, the platform's fee; what it shows comes with fill_money.
+BoxContainer* money_column() {
     auto* col = Nodes::named(new BoxContainer(Qt::Vertical), QStringLiteral("Money"));
     col->set_spacing(0);
     col->setMinimumWidth(140);
-    const QColor color = escaped && delta_micro > 0 ? Palette::IVORY_DIM
-                                                    : sign_color(delta_micro, Palette::IVORY_DIM);
-    auto* moved = text(Money::fmt_signed(delta_micro), Palette::FONT_BOLD, 15, color,
-                       QStringLiteral("Moved"));
+    auto* moved = text({}, Palette::FONT_BOLD, 15, Palette::IVORY_DIM, QStringLiteral("Moved"));
     moved->set_alignment(Qt::AlignRight | Qt::AlignVCenter);
     col->add(moved, 0, Qt::AlignRight);
-    if (rake_micro != 0) {
-        const QString fee = escaped && rake_micro >= delta_micro
-                                ? QStringLiteral("逃跑 · 归平台 %1").arg(Money::fmt(rake_micro))
-                                : QStringLiteral("平台 %1").arg(Money::fmt(rake_micro));
-        auto* l = text(fee, Palette::FONT_BODY, 12, Palette::IVORY_DIM, QStringLiteral("Fee"));
-        l->set_alignment(Qt::AlignRight | Qt::AlignVCenter);
-        col->add(l, 0, Qt::AlignRight);
-    }
     Nodes::keep_width(col->box_layout());
     return col;
+}
+
+// An escaped seat's gain is not its own.
+void fill_money(BoxContainer* col, qint64 delta_micro, qint64 rake_micro, bool escaped) {
+    QGraphicsLinearLayout* box = col->box_layout();
+    auto* moved = static_cast<Label*>(box->itemAt(0));
+    moved->set_text(Money::fmt_signed(delta_micro));
+    recolor(moved, escaped && delta_micro > 0 ? Palette::IVORY_DIM
+                                              : sign_color(delta_micro, Palette::IVORY_DIM));
+    // The fee line, when there is one, comes between the money and the strip that keeps the
+    // width.
+    Label* fee = box->count() > 2 ? static_cast<Label*>(box->itemAt(1)) : nullptr;
+    if (rake_micro == 0) {
+        if (fee) retire(box, fee);
+        return;
+    }
+    if (!fee) {
+        fee = text({}, Palette::FONT_BODY, 12, Palette::IVORY_DIM, QStringLiteral("Fee"));
+        fee->set_alignment(Qt::AlignRight | Qt::AlignVCenter);
+        box->insertItem(1, fee);
+        box->setAlignment(fee, Qt::AlignRight);
+    }
+    fee->set_text(escaped && rake_micro >= delta_micro
+                      ? QStringLiteral("逃跑 · 归平台 %1").arg(Money::fmt(rake_micro))
+                      : QStringLiteral("平台 %1").arg(Money::fmt(rake_micro)));
 }
 
 Button* gold_button(const QString& label, const QString& name) {
@@ -227,22 +268,19 @@ SettlePanel::~SettlePanel() {
 
 void SettlePanel::prepare(bool round_card) {
     ++_cards;
-    auto* column = static_cast<QGraphicsLinearLayout*>(_card->layout());
-    for (BoxContainer** box : {&_rows, &_hands}) {
-        if (*box) {
-            column->removeItem(*box);
-            // Gone from sight now; taken out of the scene, part by part, at the frame's end.
-            (*box)->hide();
-            if (FrameClock* clock = FrameClock::instance())
-                clock->defer([old = QPointer<BoxContainer>(*box)] { delete old.data(); });
-            else
-                (*box)->deleteLater();
-        }
+    // A round card over a round card refills its rows; any other card builds its own.
+    if (!round_card || !_round_parts) {
+        auto* column = static_cast<QGraphicsLinearLayout*>(_card->layout());
+        for (BoxContainer* box : {_rows, _hands})
+            if (box) retire(column, box);
+        _seat_rows.clear();
+        _hand_rows.clear();
+        _rows = wide(Nodes::named(new BoxContainer(Qt::Vertical), QStringLiteral("Rows")));
+        _rows->set_spacing(6);
+        _hands = wide(Nodes::named(new BoxContainer(Qt::Vertical), QStringLiteral("Hands")));
+        _hands->set_spacing(8);
+        _round_parts = round_card;
     }
-    _rows = wide(Nodes::named(new BoxContainer(Qt::Vertical), QStringLiteral("Rows")));
-    _rows->set_spacing(6);
-    _hands = wide(Nodes::named(new BoxContainer(Qt::Vertical), QStringLiteral("Hands")));
-    _hands->set_spacing(8);
     _hands->setVisible(round_card);
     _continue->setVisible(round_card);
     _continue->set_text(QStringLiteral("继续"));
@@ -283,16 +321,31 @@ void SettlePanel::show_round(int round_no, const mahjong::RoundSettlement& settl
     }
     const QString unknown = QStringLiteral("?");
     const int best = best_index(settlement);
-    for (int i = 0; i < settlement.seats_size(); ++i) {
-        const mahjong::SeatSettle& s = settlement.seats(i);
-        add_round_row(s, i == best, nicks.value(s.seat(), unknown));
+    const size_t seats = size_t(settlement.seats_size());
+    for (size_t i = 0; i < seats; ++i) {
+        if (i == _seat_rows.size()) {
+            _seat_rows.push_back(new_seat_row());
+            _rows->add(_seat_rows.back().band);
+        }
+        const mahjong::SeatSettle& s = settlement.seats(int(i));
+        fill_seat_row(_seat_rows[i], s, int(i) == best, nicks.value(s.seat(), unknown));
     }
+    for (; _seat_rows.size() > seats; _seat_rows.pop_back())
+        retire(_rows->box_layout(), _seat_rows.back().band);
+
+    size_t shown = 0;
     for (const mahjong::SeatHand& hand : revealed) {
         if (hand.tiles_size() == 0) continue;
+        if (shown == _hand_rows.size()) {
+            _hand_rows.push_back(new_hand_row());
+            _hands->add(_hand_rows.back().row, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        }
         const int seat = hand.seat();
-        add_hand(hand, nicks.value(seat, unknown),
-                 seat >= 0 && seat < melds.size() ? &melds[seat] : nullptr, laizi);
+        fill_hand_row(_hand_rows[shown++], hand, nicks.value(seat, unknown),
+                      seat >= 0 && seat < melds.size() ? &melds[seat] : nullptr, laizi);
     }
+    for (; _hand_rows.size() > shown; _hand_rows.pop_back())
+        retire(_hands->box_layout(), _hand_rows.back().row);
     pop_in();
 }
 
@@ -308,52 +361,87 @@ void SettlePanel::show_match(const QList<MatchSeat>& seats, const QHash<int, QSt
     pop_in();
 }
 
-void SettlePanel::add_round_row(const mahjong::SeatSettle& s, bool best, const QString& nick) {
-    auto* band = wide(Nodes::named(new PanelContainer, QStringLiteral("SeatRow")));
-    band->set_mouse_filter(MouseFilter::IGNORE);
-    StyleBox look = best ? UIStyle::flat(Colors::at_alpha(Palette::GOLD, 0.1), 12,
-                                         Colors::at_alpha(Palette::GOLD, 0.35), 1)
-                         : StyleBox::empty();
-    look.margins = QMarginsF(10, 3, 12, 3);
-    band->add_style_override(ThemeKey::PANEL, look);
+// Built with the parts that every row has, showing nothing yet: fill_seat_row sets all it
+// shows.
+SettlePanel::SeatRow SettlePanel::new_seat_row() {
+    SeatRow r;
+    r.band = wide(Nodes::named(new PanelContainer, QStringLiteral("SeatRow")));
+    r.band->set_mouse_filter(MouseFilter::IGNORE);
+    r.line = seat_line();
+    r.avatar = avatar();
+    r.mark = space(CROWN);
+    r.nick = text({}, Palette::FONT_BOLD, 15, Palette::IVORY, QStringLiteral("Nick"));
+    r.points = text({}, Palette::FONT_NUM, 20, Palette::IVORY_DIM, QStringLiteral("Points"));
+    r.points->set_alignment(Qt::AlignRight | Qt::AlignVCenter);
+    r.points->setMinimumSize(72, 24);
+    r.kong = text({}, Palette::FONT_BODY, 13, Palette::IVORY_DIM, QStringLiteral("Kong"));
+    r.kong->set_alignment(Qt::AlignCenter);
+    r.kong->setMinimumSize(80, 24);
+    r.total = wide(text({}, Palette::FONT_BODY, 14, Palette::IVORY, QStringLiteral("Total")));
+    r.total->set_alignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (QGraphicsWidget* part : std::initializer_list<QGraphicsWidget*>{
+             r.avatar, r.mark, r.nick, r.points, r.kong})
+        r.line->add(part);
+    r.line->add(r.total, 1);
+    r.band->add(r.line);
+    return r;
+}
 
-    BoxContainer* row = seat_line();
-    row->add(avatar(s.seat(), nick));
-    row->add(best ? crown() : space(CROWN));
-    auto* name = text({}, Palette::FONT_BOLD, 15, best ? Palette::GOLD : Palette::IVORY,
-                      QStringLiteral("Nick"));
-    clip_to(name, nick, {150, 24});
-    row->add(name);
+// Only what differs from the row's last card is set: the numbers, and seldom more.
+void SettlePanel::fill_seat_row(SeatRow& r, const mahjong::SeatSettle& s, bool best,
+                                const QString& nick) {
+    if (r.seat != s.seat() || r.nick_text != nick) r.avatar->set_text(AvatarText::of(nick));
+    if (r.seat != s.seat()) set_avatar_seat(r.avatar, s.seat());
+    r.seat = s.seat();
+    if (r.best != best) {
+        StyleBox look = best ? UIStyle::flat(Colors::at_alpha(Palette::GOLD, 0.1), 12,
+                                             Colors::at_alpha(Palette::GOLD, 0.35), 1)
+                             : StyleBox::empty();
+        look.margins = QMarginsF(10, 3, 12, 3);
+        r.band->add_style_override(ThemeKey::PANEL, look);
+        if (best) {
+            r.crown = crown();
+            r.crown->setParentItem(r.mark);
+            r.crown->resize(CROWN);
+        } else if (r.crown) {
+            retire(r.crown);
+            r.crown = nullptr;
+        }
+        recolor(r.nick, best ? Palette::GOLD : Palette::IVORY);
+        r.best = best;
+    }
+    if (r.nick_text != nick) {
+        clip_to(r.nick, nick, {150, 24});
+        r.nick_text = nick;
+    }
+    recolor(r.points, sign_color(s.delta(), Palette::IVORY_DIM));
+    roll(r.points, s.delta(), [](qint64 v) { return QString::asprintf("%+lld", (long long)v); });
+    r.kong->set_text(s.kong_score() != 0 ? QStringLiteral("杠 %1").arg(s.kong_score()) : QString());
+    recolor(r.total, sign_color(s.total(), Palette::IVORY));
+    roll(r.total, s.total(), [](qint64 v) { return QStringLiteral("累计 %1").arg(v); });
 
-    auto* points = text({}, Palette::FONT_NUM, 20, sign_color(s.delta(), Palette::IVORY_DIM),
-                        QStringLiteral("Points"));
-    points->set_alignment(Qt::AlignRight | Qt::AlignVCenter);
-    points->setMinimumSize(72, 24);
-    roll(points, s.delta(), [](qint64 v) { return QString::asprintf("%+lld", (long long)v); });
-    row->add(points);
-
-    auto* kong = text(s.kong_score() != 0 ? QStringLiteral("杠 %1").arg(s.kong_score()) : QString(),
-                      Palette::FONT_BODY, 13, Palette::IVORY_DIM, QStringLiteral("Kong"));
-    kong->set_alignment(Qt::AlignCenter);
-    kong->setMinimumSize(80, 24);
-    row->add(kong);
-
-    auto* total = wide(text({}, Palette::FONT_BODY, 14, sign_color(s.total(), Palette::IVORY),
-                            QStringLiteral("Total")));
-    total->set_alignment(Qt::AlignRight | Qt::AlignVCenter);
-    roll(total, s.total(), [](qint64 v) { return QStringLiteral("累计 %1").arg(v); });
-    row->add(total, 1);
-
-    if (s.delta_micro() != 0 || s.rake_micro() != 0)
-        row->add(money_column(s.delta_micro(), s.rake_micro(), false));
-    band->add(row);
-    _rows->add(band);
+    const bool money = s.delta_micro() != 0 || s.rake_micro() != 0;
+    if (money && !r.money) {
+        r.money = money_column();
+        r.line->add(r.money);
+    } else if (!money && r.money) {
+        retire(r.line->box_layout(), r.money);
+        r.money = nullptr;
+    }
+    if (money) fill_money(r.money, s.delta_micro(), s.rake_micro(), false);
+    // A change inside a box reaches at once only the size hints of the box and of its parent,
+    // those further up at later events; the card is measured at once, so its band is told
+    // here and the column of rows in pop_in.
+    r.line->updateGeometry();
 }
 
 void SettlePanel::add_match_row(const MatchSeat& s, bool first, const QString& nick) {
     const bool champion = first && !s.escaped;
     BoxContainer* row = Nodes::named(seat_line(), QStringLiteral("SeatRow"));
-    row->add(avatar(s.seat, nick));
+    Label* face = avatar();
+    face->set_text(AvatarText::of(nick));
+    set_avatar_seat(face, s.seat);
+    row->add(face);
     if (champion) row->add(crown());
     auto* name = text(nick, Palette::FONT_BOLD, 15, champion ? Palette::GOLD : Palette::IVORY,
                       QStringLiteral("Nick"));
@@ -372,8 +460,11 @@ void SettlePanel::add_match_row(const MatchSeat& s, bool first, const QString& n
     total->set_alignment(Qt::AlignRight | Qt::AlignVCenter);
     roll(total, s.total, [](qint64 v) { return QString::number(v); });
     row->add(total, 1);
-    if (s.delta_micro != 0 || s.rake_micro != 0)
-        row->add(money_column(s.delta_micro, s.rake_micro, s.escaped));
+    if (s.delta_micro != 0 || s.rake_micro != 0) {
+        BoxContainer* money = money_column();
+        fill_money(money, s.delta_micro, s.rake_micro, s.escaped);
+        row->add(money);
+    }
     if (s.balance_after_micro) {
         auto* balance = Nodes::named(
             new Label(QStringLiteral("余额 %1").arg(Money::fmt(*s.balance_after_micro))),
@@ -386,31 +477,57 @@ void SettlePanel::add_match_row(const MatchSeat& s, bool first, const QString& n
     _rows->add(row);
 }
 
-void SettlePanel::add_hand(const mahjong::SeatHand& hand, const QString& nick,
-                           const QList<mahjong::Meld>* melds, int laizi) {
-    auto* row = Nodes::named(new BoxContainer(Qt::Horizontal), QStringLiteral("HandRow"));
-    row->set_spacing(2);
-    auto* name = text({}, Palette::FONT_BODY, 12, Palette::IVORY_DIM, QStringLiteral("HandNick"));
-    clip_to(name, nick, {96, 30});
-    row->add(name, 0, Qt::AlignVCenter);
-    const auto tile = [&](int code) {
-        auto* t = new TileView(code, u"river");
-        t->set_face_up(code > 0);
-        t->set_is_laizi(laizi > 0 && code == laizi);
-        // Pictures only: the card takes the presses.
-        t->set_mouse_filter(MouseFilter::IGNORE);
-        t->setAcceptedMouseButtons(Qt::NoButton);
-        t->setAcceptHoverEvents(false);
-        row->add(t);
-    };
-    for (int code : hand.tiles()) tile(code);
+SettlePanel::HandRow SettlePanel::new_hand_row() {
+    HandRow h;
+    h.row = Nodes::named(new BoxContainer(Qt::Horizontal), QStringLiteral("HandRow"));
+    h.row->set_spacing(2);
+    h.nick = text({}, Palette::FONT_BODY, 12, Palette::IVORY_DIM, QStringLiteral("HandNick"));
+    h.row->add(h.nick, 0, Qt::AlignVCenter);
+    return h;
+}
+
+// The row's tiles are used again in their order; what is missing is made and what is left
+// over goes. A meld stands apart by the spacing before its first tile.
+void SettlePanel::fill_hand_row(HandRow& h, const mahjong::SeatHand& hand, const QString& nick,
+                                const QList<mahjong::Meld>* melds, int laizi) {
+    if (h.nick_text != nick) {
+        clip_to(h.nick, nick, {96, 30});
+        h.nick_text = nick;
+    }
+    QList<int> codes(hand.tiles().begin(), hand.tiles().end());
+    QList<int> meld_starts;  // indexes in codes
     if (melds) {
         for (const mahjong::Meld& m : *melds) {
-            row->add(space({MELD_GAP, 1}));
-            for (int code : m.tiles()) tile(code);
+            meld_starts << int(codes.size());
+            codes.append(QList<int>(m.tiles().begin(), m.tiles().end()));
         }
     }
-    _hands->add(row, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    QGraphicsLinearLayout* line = h.row->box_layout();
+    const qreal spacing = line->spacing();
+    for (int k = 0; k < codes.size(); ++k) {
+        const int at = k + 1;  // past the nickname
+        TileView* t = nullptr;
+        if (at < line->count()) {
+            t = static_cast<TileView*>(line->itemAt(at));
+        } else {
+            t = new TileView(0, u"river");
+            // Pictures only: the card takes the presses.
+            t->set_mouse_filter(MouseFilter::IGNORE);
+            t->setAcceptedMouseButtons(Qt::NoButton);
+            t->setAcceptHoverEvents(false);
+            h.row->add(t);
+        }
+        const int code = codes[k];
+        t->set_code(code);
+        t->set_face_up(code > 0);
+        t->set_is_laizi(laizi > 0 && code == laizi);
+        // Melds without tiles still leave their space.
+        const qreal after = spacing + (MELD_GAP + spacing) * meld_starts.count(k + 1);
+        if (line->itemSpacing(at) != after) line->setItemSpacing(at, after);
+    }
+    while (line->count() > codes.size() + 1)
+        retire(line, static_cast<QGraphicsWidget*>(line->itemAt(line->count() - 1)));
+    h.row->updateGeometry();  // as a seat row's
 }
 
 bool SettlePanel::showing_round() const {
@@ -434,8 +551,15 @@ void SettlePanel::pop_in() {
     // The new rows join the card when they are complete: built outside the scene, every
     // part is added to it once instead of moving the card's layout at each part.
     auto* column = static_cast<QGraphicsLinearLayout*>(_card->layout());
-    column->insertItem(2, _rows);
-    column->insertItem(3, _hands);
+    if (_rows->parentLayoutItem() != column) {
+        column->insertItem(2, _rows);
+        column->insertItem(3, _hands);
+    } else {
+        for (BoxContainer* box : {_rows, _hands}) {
+            box->box_layout()->invalidate();
+            box->updateGeometry();
+        }
+    }
     for (QAbstractAnimation* t : pop_tweens()) Tween::stop(t);
     fit();
     _backdrop->setOpacity(0);

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 class Backdrop;
 class BoxContainer;
@@ -93,11 +94,37 @@ protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
 
 private:
+    // A round card's seat row, with what it shows, so that the next round card refills it
+    // instead of building it anew (a replay seek from one round end to another).
+    struct SeatRow {
+        PanelContainer* band = nullptr;
+        BoxContainer* line = nullptr;
+        Label* avatar = nullptr;
+        QGraphicsWidget* mark = nullptr;  // the crown's place, empty but for the best seat
+        Control* crown = nullptr;
+        Label* nick = nullptr;
+        Label* points = nullptr;
+        Label* kong = nullptr;
+        Label* total = nullptr;
+        BoxContainer* money = nullptr;
+        int seat = -1;
+        std::optional<bool> best;
+        QString nick_text;
+    };
+    // An open hand's row: its nickname, then its tiles, wider apart before each meld.
+    struct HandRow {
+        BoxContainer* row = nullptr;
+        Label* nick = nullptr;
+        QString nick_text;
+    };
+
     void prepare(bool round_card);
-    void add_round_row(const mahjong::SeatSettle& s, bool best, const QString& nick);
+    [[nodiscard]] SeatRow new_seat_row();
+    void fill_seat_row(SeatRow& row, const mahjong::SeatSettle& s, bool best, const QString& nick);
     void add_match_row(const MatchSeat& s, bool first, const QString& nick);
-    void add_hand(const mahjong::SeatHand& hand, const QString& nick,
-                  const QList<mahjong::Meld>* melds, int laizi);
+    [[nodiscard]] HandRow new_hand_row();
+    void fill_hand_row(HandRow& row, const mahjong::SeatHand& hand, const QString& nick,
+                       const QList<mahjong::Meld>* melds, int laizi);
     void pop_in();
     [[nodiscard]] std::array<QAbstractAnimation*, 3> pop_tweens() const;
     // Sizes the card to its content and fits it into the panel's height, centred.
@@ -110,6 +137,10 @@ private:
     Label* _subtitle;
     BoxContainer* _rows = nullptr;
     BoxContainer* _hands = nullptr;
+    // Set while _rows and _hands hold a round card's rows, which the next round card reuses.
+    std::vector<SeatRow> _seat_rows;
+    std::vector<HandRow> _hand_rows;
+    bool _round_parts = false;
     BoxContainer* _buttons;
     Button* _continue;
     Button* _back;
