@@ -66,10 +66,9 @@ void recolor(Label* l, const QColor& color) {
 // Shows the form at 0, then counts to the target. The count belongs to the label and goes
 // with it; a label refilled while it counts starts over.
 void roll(Label* l, qint64 target, const Form& form) {
-    for (QVariantAnimation* count : l->findChildren<QVariantAnimation*>(Qt::FindDirectChildrenOnly)) {
-        Tween::stop(count);
-        delete count;
-    }
+    // Freed at once, not stopped: a stop posts the count's deletion, and freeing an object
+    // with posted events searches the whole queue.
+    qDeleteAll(l->findChildren<QVariantAnimation*>(Qt::FindDirectChildrenOnly));
     l->set_text(form(0));
     if (target == 0) return;
     Tween::value(l, 0.0, double(target), Motion::SETTLE_ROLL,
@@ -504,6 +503,7 @@ void SettlePanel::fill_hand_row(HandRow& h, const mahjong::SeatHand& hand, const
     }
     QGraphicsLinearLayout* line = h.row->box_layout();
     const qreal spacing = line->spacing();
+    bool reshaped = false;
     for (int k = 0; k < codes.size(); ++k) {
         const int at = k + 1;  // past the nickname
         TileView* t = nullptr;
@@ -516,6 +516,7 @@ void SettlePanel::fill_hand_row(HandRow& h, const mahjong::SeatHand& hand, const
             t->setAcceptedMouseButtons(Qt::NoButton);
             t->setAcceptHoverEvents(false);
             h.row->add(t);
+            reshaped = true;
         }
         const int code = codes[k];
         t->set_code(code);
@@ -523,11 +524,17 @@ void SettlePanel::fill_hand_row(HandRow& h, const mahjong::SeatHand& hand, const
         t->set_is_laizi(laizi > 0 && code == laizi);
         // Melds without tiles still leave their space.
         const qreal after = spacing + (MELD_GAP + spacing) * meld_starts.count(k + 1);
-        if (line->itemSpacing(at) != after) line->setItemSpacing(at, after);
+        if (line->itemSpacing(at) != after) {
+            line->setItemSpacing(at, after);
+            reshaped = true;
+        }
     }
-    while (line->count() > codes.size() + 1)
+    while (line->count() > codes.size() + 1) {
         retire(line, static_cast<QGraphicsWidget*>(line->itemAt(line->count() - 1)));
-    h.row->updateGeometry();  // as a seat row's
+        reshaped = true;
+    }
+    // As a seat row's; new codes alone leave the row's size as it was.
+    if (reshaped) h.row->updateGeometry();
 }
 
 bool SettlePanel::showing_round() const {
