@@ -575,8 +575,8 @@ private Q_SLOTS:
         QVERIFY(!old_rows && !old_hands);
     }
 
-    // A round card over a round card shows what a card built afresh shows, whatever the one
-    // before it showed and even while that one was still counting.
+    // A round card over a round card, or in the rows made ahead, shows what a card built
+    // afresh shows, whatever the one before it showed and even while that one still counted.
     void a_card_over_a_card_shows_what_a_fresh_one_shows_data() {
         QTest::addColumn<QString>("before");
         QTest::addColumn<double>("before_for");  // seconds the first card is up
@@ -588,6 +588,7 @@ private Q_SLOTS:
         QTest::newRow("a drawn round, no crown, no money") << "rich" << 1.0 << "drawn";
         QTest::newRow("over a card still counting") << "tie" << 0.1 << "rich";
         QTest::newRow("over the match card") << "match" << 1.0 << "tie";
+        QTest::newRow("the first card, into rows made ahead") << "ahead" << 0.0 << "rich";
     }
     void a_card_over_a_card_shows_what_a_fresh_one_shows() {
         QFETCH(QString, before);
@@ -597,10 +598,14 @@ private Q_SLOTS:
             const RoundCard c = round_card(name);
             panel->show_round(7, c.settlement, c.drawn, c.revealed, NICKS, c.melds, c.laizi);
         };
-        if (before == QLatin1String("match"))
+        if (before == QLatin1String("ahead")) {
+            QCoreApplication::processEvents();
+            QVERIFY(_panel->rows() && !children_of(_panel->rows()).isEmpty());
+        } else if (before == QLatin1String("match")) {
             _panel->show_match({MatchSeat::from(seat_settle(0, 0, 5, 300'000, 30'000))}, NICKS);
-        else
+        } else {
             show(_panel, before);
+        }
         run(before_for);
         show(_panel, after);
         settle();

@@ -75,18 +75,22 @@ void roll(Label* l, qint64 target, const Form& form) {
                  [l, form](const QVariant& v) { l->set_text(form(std::llround(v.toDouble()))); });
 }
 
-// Out of sight at once; taken out of the scene, part by part, at the frame's end.
-void retire(QGraphicsWidget* w) {
-    w->hide();
+// A whole box of a card: out of sight at once; taken out of the scene, part by part, at the
+// frame's end.
+void retire(QGraphicsLinearLayout* column, BoxContainer* box) {
+    column->removeItem(box);
+    box->hide();
     if (FrameClock* clock = FrameClock::instance())
-        clock->defer([old = QPointer<QGraphicsWidget>(w)] { delete old.data(); });
+        clock->defer([old = QPointer<BoxContainer>(box)] { delete old.data(); });
     else
-        w->deleteLater();
+        box->deleteLater();
 }
 
-void retire(QGraphicsLinearLayout* box, QGraphicsWidget* w) {
-    box->removeItem(w);
-    retire(w);
+// A part left over from a refilled card, out of a box that stays: freed at once. Freed at the
+// frame's end instead, a seat row left over in a replay's table was still drawn after it went.
+void drop_part(QGraphicsLinearLayout* box, QGraphicsWidget* part) {
+    box->removeItem(part);
+    delete part;
 }
 
 // The seat's colours come with set_avatar_seat.
@@ -143,7 +147,7 @@ void fill_money(BoxContainer* col, qint64 delta_micro, qint64 rake_micro, bool e
     // width.
     Label* fee = box->count() > 2 ? static_cast<Label*>(box->itemAt(1)) : nullptr;
     if (rake_micro == 0) {
-        if (fee) retire(box, fee);
+        if (fee) drop_part(box, fee);
         return;
     }
     if (!fee) {
@@ -258,6 +262,7 @@ SettlePanel::SettlePanel(QGraphicsItem* parent) : Control(parent) {
         if (_card->size() != _placed) place_card();
     });
     hide();
+    QMetaObject::invokeMethod(this, &SettlePanel::make_round_parts, Qt::QueuedConnection);
 }
 
 // A child freed after this control's own part still moves: it must not call back in here.
@@ -265,21 +270,40 @@ SettlePanel::~SettlePanel() {
     disconnect(_card, nullptr, this, nullptr);
 }
 
+void SettlePanel::new_boxes(bool round_card) {
+    auto* column = static_cast<QGraphicsLinearLayout*>(_card->layout());
+    for (BoxContainer* box : {_rows, _hands})
+        if (box) retire(column, box);
+    _seat_rows.clear();
+    _hand_rows.clear();
+    _rows = wide(Nodes::named(new BoxContainer(Qt::Vertical), QStringLiteral("Rows")));
+    _rows->set_spacing(6);
+    _hands = wide(Nodes::named(new BoxContainer(Qt::Vertical), QStringLiteral("Hands")));
+    _hands->set_spacing(8);
+    _round_parts = round_card;
+}
+
+// The rows of a round card at a full table, made while nothing waits for them: the first
+// round end then refills them as any later one does instead of building its card.
+void SettlePanel::make_round_parts() {
+    if (_cards > 0) return;  // a card came first and made its own
+    new_boxes(true);
+    mahjong::SeatHand tiles;
+    for (int i = 0; i < AHEAD_TILES; ++i) tiles.add_tiles(0);
+    for (int i = 0; i < AHEAD_SEATS; ++i) {
+        _seat_rows.push_back(new_seat_row());
+        _rows->add(_seat_rows.back().band);
+        _hand_rows.push_back(new_hand_row());
+        fill_hand_row(_hand_rows.back(), tiles, {}, nullptr, 0);
+        _hands->add(_hand_rows.back().row, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    join_card();
+}
+
 void SettlePanel::prepare(bool round_card) {
     ++_cards;
     // A round card over a round card refills its rows; any other card builds its own.
-    if (!round_card || !_round_parts) {
-        auto* column = static_cast<QGraphicsLinearLayout*>(_card->layout());
-        for (BoxContainer* box : {_rows, _hands})
-            if (box) retire(column, box);
-        _seat_rows.clear();
-        _hand_rows.clear();
-        _rows = wide(Nodes::named(new BoxContainer(Qt::Vertical), QStringLiteral("Rows")));
-        _rows->set_spacing(6);
-        _hands = wide(Nodes::named(new BoxContainer(Qt::Vertical), QStringLiteral("Hands")));
-        _hands->set_spacing(8);
-        _round_parts = round_card;
-    }
+    if (!round_card || !_round_parts) new_boxes(round_card);
     _hands->setVisible(round_card);
     _continue->setVisible(round_card);
     _continue->set_text(QStringLiteral("继续"));
@@ -330,7 +354,7 @@ void SettlePanel::show_round(int round_no, const mahjong::RoundSettlement& settl
         fill_seat_row(_seat_rows[i], s, int(i) == best, nicks.value(s.seat(), unknown));
     }
     for (; _seat_rows.size() > seats; _seat_rows.pop_back())
-        retire(_rows->box_layout(), _seat_rows.back().band);
+        drop_part(_rows->box_layout(), _seat_rows.back().band);
 
     size_t shown = 0;
     for (const mahjong::SeatHand& hand : revealed) {
@@ -344,7 +368,7 @@ void SettlePanel::show_round(int round_no, const mahjong::RoundSettlement& settl
                       seat >= 0 && seat < melds.size() ? &melds[seat] : nullptr, laizi);
     }
     for (; _hand_rows.size() > shown; _hand_rows.pop_back())
-        retire(_hands->box_layout(), _hand_rows.back().row);
+        drop_part(_hands->box_layout(), _hand_rows.back().row);
     pop_in();
 }
 
@@ -403,7 +427,7 @@ void SettlePanel::fill_seat_row(SeatRow& r, const mahjong::SeatSettle& s, bool b
             r.crown->setParentItem(r.mark);
             r.crown->resize(CROWN);
         } else if (r.crown) {
-            retire(r.crown);
+            delete r.crown;
             r.crown = nullptr;
         }
         recolor(r.nick, best ? Palette::GOLD : Palette::IVORY);
@@ -424,7 +448,7 @@ void SettlePanel::fill_seat_row(SeatRow& r, const mahjong::SeatSettle& s, bool b
         r.money = money_column();
         r.line->add(r.money);
     } else if (!money && r.money) {
-        retire(r.line->box_layout(), r.money);
+        drop_part(r.line->box_layout(), r.money);
         r.money = nullptr;
     }
     if (money) fill_money(r.money, s.delta_micro(), s.rake_micro(), false);
@@ -530,7 +554,7 @@ void SettlePanel::fill_hand_row(HandRow& h, const mahjong::SeatHand& hand, const
         }
     }
     while (line->count() > codes.size() + 1) {
-        retire(line, static_cast<QGraphicsWidget*>(line->itemAt(line->count() - 1)));
+        drop_part(line, static_cast<QGraphicsWidget*>(line->itemAt(line->count() - 1)));
         reshaped = true;
     }
     // As a seat row's; new codes alone leave the row's size as it was.
@@ -557,6 +581,18 @@ void SettlePanel::dismiss() {
 void SettlePanel::pop_in() {
     // The new rows join the card when they are complete: built outside the scene, every
     // part is added to it once instead of moving the card's layout at each part.
+    join_card();
+    for (QAbstractAnimation* t : pop_tweens()) Tween::stop(t);
+    fit();
+    _backdrop->setOpacity(0);
+    _card->setOpacity(0);
+    _card->setY(_card_y + RISE);
+    _dim_in = Tween::fade(_backdrop, 1.0, Motion::SETTLE_DIM);
+    _rise = Tween::property(_card, "y", _card_y, Motion::SETTLE_RISE);
+    _fade_in = Tween::fade(_card, 1.0, Motion::SETTLE_FADE);
+}
+
+void SettlePanel::join_card() {
     auto* column = static_cast<QGraphicsLinearLayout*>(_card->layout());
     if (_rows->parentLayoutItem() != column) {
         column->insertItem(2, _rows);
@@ -567,14 +603,6 @@ void SettlePanel::pop_in() {
             box->updateGeometry();
         }
     }
-    for (QAbstractAnimation* t : pop_tweens()) Tween::stop(t);
-    fit();
-    _backdrop->setOpacity(0);
-    _card->setOpacity(0);
-    _card->setY(_card_y + RISE);
-    _dim_in = Tween::fade(_backdrop, 1.0, Motion::SETTLE_DIM);
-    _rise = Tween::property(_card, "y", _card_y, Motion::SETTLE_RISE);
-    _fade_in = Tween::fade(_card, 1.0, Motion::SETTLE_FADE);
 }
 
 void SettlePanel::fit() {

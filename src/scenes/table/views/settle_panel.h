@@ -118,6 +118,12 @@ private:
         QString nick_text;
     };
 
+    // Rows made ahead for a round card: a full table's seats and hands of this many tiles.
+    static constexpr int AHEAD_SEATS = 4;
+    static constexpr int AHEAD_TILES = 14;
+
+    void new_boxes(bool round_card);
+    void make_round_parts();
     void prepare(bool round_card);
     [[nodiscard]] SeatRow new_seat_row();
     void fill_seat_row(SeatRow& row, const mahjong::SeatSettle& s, bool best, const QString& nick);
@@ -125,6 +131,8 @@ private:
     [[nodiscard]] HandRow new_hand_row();
     void fill_hand_row(HandRow& row, const mahjong::SeatHand& hand, const QString& nick,
                        const QList<mahjong::Meld>* melds, int laizi);
+    // Puts the rows and hands into the card's column, or has it measure them again.
+    void join_card();
     void pop_in();
     [[nodiscard]] std::array<QAbstractAnimation*, 3> pop_tweens() const;
     // Sizes the card to its content and fits it into the panel's height, centred.
