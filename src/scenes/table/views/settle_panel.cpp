@@ -86,11 +86,12 @@ void retire(QGraphicsLinearLayout* column, BoxContainer* box) {
         box->deleteLater();
 }
 
-// A part left over from a refilled card, out of a box that stays: freed at once. Freed at the
-// frame's end instead, a seat row left over in a replay's table was still drawn after it went.
+// A part left over from a refilled card, out of a box that stays: out of the scene at once,
+// as the board's parts go, and freed at the frame's end. Freed while still in the scene, a
+// left-over seat row was still drawn after it went.
 void drop_part(QGraphicsLinearLayout* box, QGraphicsWidget* part) {
     box->removeItem(part);
-    delete part;
+    UIStyle::drop(part);
 }
 
 // The seat's colours come with set_avatar_seat.
@@ -427,7 +428,7 @@ void SettlePanel::fill_seat_row(SeatRow& r, const mahjong::SeatSettle& s, bool b
             r.crown->setParentItem(r.mark);
             r.crown->resize(CROWN);
         } else if (r.crown) {
-            delete r.crown;
+            UIStyle::drop(r.crown);
             r.crown = nullptr;
         }
         recolor(r.nick, best ? Palette::GOLD : Palette::IVORY);
