@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 QString resolve(const QString& path) {
@@ -15,15 +17,32 @@ QString resolve(const QString& path) {
     return QFile::exists(res) ? res : path;
 }
 
+// Both caches count in KiB: a count of pictures bounds nothing when one of them (a win's rays)
+// weighs as much as three hundred tiles. The table's working set (the tile art at the sizes in
+// use, the claim badges, the rays while their frames are made) fits; art asked for at a size
+// that does not come back (a tween's step, a win of another size) goes when room is needed.
 QCache<QString, QPixmap>& cache() {
-    static QCache<QString, QPixmap> c(512);
+    static QCache<QString, QPixmap> c(TextureCache::BUDGET_KIB);
     return c;
 }
 
 // Tints come and go with every step of a fade; they must not push the pictures out.
 QCache<QString, QPixmap>& tinted_cache() {
-    static QCache<QString, QPixmap> c(256);
+    static QCache<QString, QPixmap> c(TextureCache::TINTED_BUDGET_KIB);
     return c;
+}
+
+qsizetype kib_of(const QPixmap& pm) {
+    return qsizetype(pm.width()) * pm.height() * std::max(pm.depth(), 8) / 8 / 1024 + 1;
+}
+
+// Kept under key; handed back as well, since QCache drops at once what alone exceeds its budget.
+// A copy: a picture painted on (and an SVG's, which the reader paints) keeps its paint engine
+// for as long as it lives.
+QPixmap keep(QCache<QString, QPixmap>& in, const QString& key, const QPixmap& pm) {
+    const QPixmap kept = pm.copy();
+    in.insert(key, new QPixmap(kept), kib_of(kept));
+    return kept;
 }
 
 // Paths that did not load: answered with the placeholder from then on, never read again.
@@ -80,22 +99,21 @@ QPixmap pixmap(const QString& path, const QSize& px_size) {
     const QString key = path + QLatin1Char('|') + size_key(px_size);
     if (const QPixmap* hit = cache().object(key)) return *hit;
     const QPixmap pm = uncached(path, px_size);
-    if (!failed().contains(path)) cache().insert(key, new QPixmap(pm));
-    return pm;
+    if (failed().contains(path)) return pm;
+    return keep(cache(), key, pm);
 }
 
 QPixmap padded_pixmap(const QString& path, const QSize& px_size) {
     const QString key = QStringLiteral("padded|") + path + QLatin1Char('|') + size_key(px_size);
     if (const QPixmap* hit = cache().object(key)) return *hit;
     const QPixmap inner = pixmap(path, px_size);
-    auto* pm = new QPixmap(inner.size() + QSize(2, 2));
-    pm->fill(Qt::transparent);
+    QPixmap pm(inner.size() + QSize(2, 2));
+    pm.fill(Qt::transparent);
     {
-        QPainter p(pm);
+        QPainter p(&pm);
         p.drawPixmap(1, 1, inner);
     }
-    cache().insert(key, pm);
-    return *pm;
+    return keep(cache(), key, pm);
 }
 
 QPixmap turned(const QString& path, const QSize& px_size, int quarter) {
@@ -105,9 +123,7 @@ QPixmap turned(const QString& path, const QSize& px_size, int quarter) {
         path + QLatin1Char('|') + size_key(px_size) + QLatin1Char('|') + QString::number(quarter);
     if (const QPixmap* hit = cache().object(key)) return *hit;
     // A whole quarter turn moves pixels without resampling them.
-    auto* pm = new QPixmap(pixmap(path, px_size).transformed(QTransform().rotate(90 * quarter)));
-    cache().insert(key, pm);
-    return *pm;
+    return keep(cache(), key, pixmap(path, px_size).transformed(QTransform().rotate(90 * quarter)));
 }
 
 QPixmap tinted(const QString& path, const QSize& px_size, const QColor& tint, bool padded,
@@ -131,8 +147,11 @@ QPixmap tinted(const QString& path, const QSize& px_size, const QColor& tint, bo
         p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         p.drawPixmap(0, 0, alpha);
     }
-    tinted_cache().insert(key, new QPixmap(pm));
-    return pm;
+    return keep(tinted_cache(), key, pm);
+}
+
+qsizetype kept_kib() {
+    return cache().totalCost() + tinted_cache().totalCost();
 }
 
 }  // namespace TextureCache

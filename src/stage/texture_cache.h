@@ -5,11 +5,15 @@
 #include <QSize>
 #include <QString>
 
-// Loads images by asset path (packaged resources first, then the file) and keeps
-// them for the life of the process. SVGs are rendered at the pixel size asked for.
+// Loads images by asset path (packaged resources first, then the file) and keeps the
+// recently used ones up to a budget. SVGs are rendered at the pixel size asked for.
 // A path that does not load gives a visible placeholder and one warning, and is
 // not tried again.
 namespace TextureCache {
+
+// What the pictures kept may weigh, plain and tinted, in KiB.
+constexpr qsizetype BUDGET_KIB = 12 * 1024;
+constexpr qsizetype TINTED_BUDGET_KIB = 4 * 1024;
 
 // The image at its own size, or at px_size when one is given.
 [[nodiscard]] QPixmap pixmap(const QString& path, const QSize& px_size = {});
@@ -33,5 +37,7 @@ namespace TextureCache {
 [[nodiscard]] QPixmap placeholder(const QSize& px_size);
 // How many pictures are kept, plain and tinted.
 [[nodiscard]] int kept();
+// What the pictures kept weigh now, in KiB.
+[[nodiscard]] qsizetype kept_kib();
 
 }  // namespace TextureCache

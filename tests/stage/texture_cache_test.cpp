@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -126,6 +127,35 @@ private Q_SLOTS:
         // The file changing on disk does not reach a size already drawn.
         QVERIFY(write(path, QByteArray(ART).replace("#3cb371", "#000000")));
         QCOMPARE(argb(TextureCache::pixmap(path, {40, 30})), first);
+    }
+
+    // The cache weighs what it keeps: a few large pictures push out the one used longest ago,
+    // not the ones just used, and one larger than the whole budget is handed back, not kept.
+    void the_pictures_kept_stay_within_their_budget() {
+        const auto px_of = [](double share) {
+            const int side = int(std::sqrt(double(TextureCache::BUDGET_KIB) * 1024 * share / 4));
+            return QSize(side, side);
+        };
+        const QSize large = px_of(1 / 4.5);
+        QStringList paths;
+        for (const char* name : {"a.svg", "b.svg", "c.svg", "d.svg", "e.svg"})
+            paths << art(QString::fromLatin1(name));
+        QList<QImage> first;
+        for (int i = 0; i < 3; ++i) first << argb(TextureCache::pixmap(paths[i], large));
+        QCOMPARE(argb(TextureCache::pixmap(paths[0], large)), first[0]);
+        for (int i = 0; i < 3; ++i) QVERIFY(write(paths[i], QByteArray(ART).replace("#3cb371", "#000000")));
+        for (int i = 3; i < 5; ++i) (void)TextureCache::pixmap(paths[i], large);
+        QVERIFY(TextureCache::kept_kib() <= TextureCache::BUDGET_KIB);
+        QCOMPARE(argb(TextureCache::pixmap(paths[0], large)), first[0]);
+        QCOMPARE(argb(TextureCache::pixmap(paths[2], large)), first[2]);
+        QVERIFY(argb(TextureCache::pixmap(paths[1], large)) != first[1]);  // read again
+
+        const qsizetype kept = TextureCache::kept_kib();
+        const QSize huge = px_of(1.5);
+        const QPixmap pm = TextureCache::pixmap(art(QStringLiteral("huge.svg")), huge);
+        QCOMPARE(pm.size(), huge);
+        QCOMPARE(pm.toImage().pixel(2, huge.height() / 2), qRgb(0x3c, 0xb3, 0x71));
+        QVERIFY(TextureCache::kept_kib() <= kept);
     }
 
     void a_failed_load_is_not_tried_again() {
