@@ -12,9 +12,12 @@
 
 namespace {
 
-// Shadows are costly to blur and to colour; keep the recent ones by pixel size, shape and colour.
+// Shadows are costly to blur and to colour; keep the recent ones by shape and colour. What is
+// kept is the shadow without the copied runs of its straight edges (see Cut), which all boxes
+// of one corner radius and blur share whatever their length: a card growing by a row does not
+// make and keep a second megabyte.
 QCache<QString, QImage>& shadow_cache() {
-    static QCache<QString, QImage> cache(16 * 1024);  // in KiB
+    static QCache<QString, QImage> cache(StyleBox::SHADOWS_BUDGET_KIB);
     return cache;
 }
 
@@ -58,16 +61,6 @@ QImage widened(const QImage& small, const Cut& across, const Cut& down) {
 // A blurred rounded rect of the given pixel size and colour, padded by the blur reach.
 QImage shadow_image(QSize px_size, const std::array<qreal, 4>& px_radius, int px_blur,
                     const QColor& color) {
-    const QString key = QStringLiteral("%1x%2|%3,%4,%5,%6|%7|%8")
-                            .arg(px_size.width())
-                            .arg(px_size.height())
-                            .arg(px_radius[0])
-                            .arg(px_radius[1])
-                            .arg(px_radius[2])
-                            .arg(px_radius[3])
-                            .arg(px_blur)
-                            .arg(color.rgba64(), 0, 16);
-    if (const QImage* hit = shadow_cache().object(key)) return *hit;
     // The blur's whole reach: three boxes of a third of it each.
     const int reach = 3 * std::max(1, px_blur / 3);
     const Cut across = cut_of(px_size.width(), px_blur, reach,
@@ -77,6 +70,19 @@ QImage shadow_image(QSize px_size, const std::array<qreal, 4>& px_radius, int px
                             std::max(px_radius[StyleBox::TOP_LEFT], px_radius[StyleBox::TOP_RIGHT]),
                             std::max(px_radius[StyleBox::BOTTOM_LEFT], px_radius[StyleBox::BOTTOM_RIGHT]));
     const QSize small(px_size.width() - across.dropped, px_size.height() - down.dropped);
+    const auto full = [&](const QImage& kept) {
+        return across.dropped > 0 || down.dropped > 0 ? widened(kept, across, down) : kept;
+    };
+    const QString key = QStringLiteral("%1x%2|%3,%4,%5,%6|%7|%8")
+                            .arg(small.width())
+                            .arg(small.height())
+                            .arg(px_radius[0])
+                            .arg(px_radius[1])
+                            .arg(px_radius[2])
+                            .arg(px_radius[3])
+                            .arg(px_blur)
+                            .arg(color.rgba64(), 0, 16);
+    if (const QImage* hit = shadow_cache().object(key)) return full(*hit);
     QImage mask(small + QSize(2 * px_blur, 2 * px_blur), QImage::Format_Alpha8);
     mask.fill(0);
     {
@@ -92,10 +98,10 @@ QImage shadow_image(QSize px_size, const std::array<qreal, 4>& px_radius, int px
         p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         p.drawImage(0, 0, mask);
     }
-    // A copy either way: the painter's engine would stay with the painted image in the cache.
-    coloured = across.dropped > 0 || down.dropped > 0 ? widened(coloured, across, down) : coloured.copy();
-    shadow_cache().insert(key, new QImage(coloured), int(coloured.sizeInBytes() / 1024) + 1);
-    return coloured;
+    // A copy: the image painted on keeps its paint engine as long as it lives.
+    const QImage kept = coloured.copy();
+    shadow_cache().insert(key, new QImage(kept), int(kept.sizeInBytes() / 1024) + 1);
+    return full(kept);
 }
 
 void paint_shadow(QPainter* painter, const StyleBox& box, const QRectF& rect, const QColor& color) {
@@ -115,6 +121,10 @@ void paint_shadow(QPainter* painter, const StyleBox& box, const QRectF& rect, co
 }
 
 }  // namespace
+
+qsizetype StyleBox::shadows_kept_kib() {
+    return shadow_cache().totalCost();
+}
 
 QColor tinted(const QColor& c, const QColor& tint) {
     if (tint == QColor(Qt::white)) return c;

@@ -57,6 +57,10 @@ struct StyleBox {
     // tint multiplies every colour (the modulate of the control that paints it).
     void paint(QPainter* painter, const QRectF& rect, const QColor& tint = Qt::white) const;
 
+    // What the blurred shadows kept for reuse may weigh, and weigh now, in KiB.
+    static constexpr qsizetype SHADOWS_BUDGET_KIB = 4 * 1024;
+    [[nodiscard]] static qsizetype shadows_kept_kib();
+
     bool operator==(const StyleBox&) const = default;
 };
 

@@ -79,26 +79,43 @@ private Q_SLOTS:
 
     // A shadow is its box's rounded rect, padded by the reach, blurred whole and coloured; the
     // long straight runs of large boxes are made as copies and must come out the same to the
-    // pixel, corners of unequal radii, odd sizes and boxes too small to shorten included.
+    // pixel, corners of unequal radii, odd sizes and boxes too small to shorten included. A box
+    // of the same corners and reach but another length (shown first) is made from the shadow
+    // kept for that one, and keeps nothing more.
     void shadow_is_the_whole_box_blurred_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QList<int>>("radii");  // top left, top right, bottom right, bottom left
         QTest::addColumn<int>("reach");
-        QTest::newRow("login card") << QSize(440, 370) << QList<int>{24, 24, 24, 24} << 24;
-        QTest::newRow("wide button") << QSize(397, 52) << QList<int>{14, 14, 14, 14} << 8;
-        QTest::newRow("unequal corners") << QSize(301, 203) << QList<int>{40, 0, 10, 3} << 13;
-        QTest::newRow("pill") << QSize(250, 46) << QList<int>{23, 23, 23, 23} << 6;
-        QTest::newRow("too small to shorten") << QSize(30, 30) << QList<int>{10, 10, 10, 10} << 12;
+        QTest::addColumn<QSize>("shown_first");
+        QTest::newRow("login card") << QSize(440, 370) << QList<int>{24, 24, 24, 24} << 24 << QSize();
+        QTest::newRow("wide button") << QSize(397, 52) << QList<int>{14, 14, 14, 14} << 8 << QSize();
+        QTest::newRow("unequal corners") << QSize(301, 203) << QList<int>{40, 0, 10, 3} << 13 << QSize();
+        QTest::newRow("pill") << QSize(250, 46) << QList<int>{23, 23, 23, 23} << 6 << QSize();
+        QTest::newRow("too small to shorten") << QSize(30, 30) << QList<int>{10, 10, 10, 10} << 12 << QSize();
+        QTest::newRow("card a row taller") << QSize(920, 378) << QList<int>{20, 20, 20, 20} << 24
+                                           << QSize(920, 236);
+        QTest::newRow("bar an option wider") << QSize(310, 90) << QList<int>{12, 12, 12, 12} << 8
+                                             << QSize(160, 90);
+        QTest::newRow("unequal corners, both ways") << QSize(517, 299) << QList<int>{40, 0, 10, 3} << 13
+                                                   << QSize(301, 203);
     }
     void shadow_is_the_whole_box_blurred() {
         QFETCH(QSize, size);
         QFETCH(QList<int>, radii);
         QFETCH(int, reach);
+        QFETCH(QSize, shown_first);
         StyleBox box;
         box.bg = Qt::transparent;
         for (int c = 0; c < 4; ++c) box.radius[c] = radii[c];
         box.shadow_color = QColor(20, 40, 90, 140);
         box.shadow_size = reach;
+        qsizetype kept = -1;
+        if (shown_first.isValid()) {
+            QImage first(shown_first + QSize(2 * reach + 8, 2 * reach + 8), QImage::Format_ARGB32_Premultiplied);
+            QPainter p(&first);
+            box.paint(&p, QRectF(QPointF(reach + 4, reach + 4), QSizeF(shown_first)));
+            kept = StyleBox::shadows_kept_kib();
+        }
         const QSize canvas = size + QSize(2 * reach + 8, 2 * reach + 8);
         const QRectF at(QPointF(reach + 4, reach + 4), QSizeF(size));
         QImage got(canvas, QImage::Format_ARGB32_Premultiplied);
@@ -107,6 +124,7 @@ private Q_SLOTS:
             QPainter p(&got);
             box.paint(&p, at);
         }
+        if (kept >= 0) QCOMPARE(StyleBox::shadows_kept_kib(), kept);
         QImage mask(size + QSize(2 * reach, 2 * reach), QImage::Format_Alpha8);
         mask.fill(0);
         {
