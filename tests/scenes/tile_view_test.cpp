@@ -464,6 +464,43 @@ private Q_SLOTS:
         frame();
         QCOMPARE(TileView::pictures_made(), made + 1);
     }
+
+    // The pictures kept for reuse weigh no more than their budget however many looks a process
+    // has shown: the tiles on screen hold their own, so a second frame still makes none, and the
+    // newest looks are still there for a new tile.
+    void pictures_kept_stay_within_their_budget() {
+        QList<TileView*> board;
+        for (const char16_t* preset : {u"hand_my", u"hand_my_m", u"hand"})
+            for (int suit = 1; suit <= 3; ++suit)
+                for (int rank = 1; rank <= 9; ++rank)
+                    for (int variant = 0; variant < 4; ++variant) {
+                        auto* t = new TileView(suit * 10 + rank, preset, _stage->root());
+                        t->setPos(20 + (rank - 1) * 130 + variant * 20, 20 + (suit - 1) * 200);
+                        t->set_dimmed(variant & 1);
+                        t->set_ting_mark(variant & 2);
+                        board.append(t);
+                    }
+        QImage img(Stage::BASE_LANDSCAPE, QImage::Format_ARGB32_Premultiplied);
+        const auto frame = [&] {
+            QPainter p(&img);
+            _stage->stage_scene()->render(&p);
+        };
+        const int before = TileView::pictures_made();
+        frame();
+        const int made = TileView::pictures_made();
+        // Each of them over 20 KiB: together well past the budget.
+        QVERIFY(qsizetype(made - before) * 20 > TileView::PICTURES_BUDGET_KIB);
+        QVERIFY2(TileView::pictures_kept_kib() <= TileView::PICTURES_BUDGET_KIB,
+                 qPrintable(QString::number(TileView::pictures_kept_kib())));
+        frame();
+        QCOMPARE(TileView::pictures_made(), made);
+        auto* again = new TileView(39, u"hand", _stage->root());
+        again->setPos(board.last()->pos());
+        again->set_dimmed(true);
+        again->set_ting_mark(true);
+        frame();
+        QCOMPARE(TileView::pictures_made(), made);
+    }
 };
 
 QTEST_MAIN(TileViewTest)

@@ -55,9 +55,12 @@ size_t qHash(const Look& k, size_t seed = 0) {
                       k.tint, k.scale_milli, k.dpr_centi, k.quarter);
 }
 
-// Composite pictures by look; cost in kilobytes.
+// Composite pictures by look; cost in kilobytes. The tiles shown hold their own pictures, so
+// this only keeps looks that may come back soon: a table shows under a megabyte of them at two
+// seats, about one and a half at four. A budget far above that keeps every tile of every
+// earlier match, at every river size and dimming, for the life of the process.
 QCache<Look, QPixmap>& composites() {
-    static QCache<Look, QPixmap> c(32 * 1024);
+    static QCache<Look, QPixmap> c(TileView::PICTURES_BUDGET_KIB);
     return c;
 }
 
@@ -326,6 +329,10 @@ const TilePreset& TileView::preset(QStringView name) {
 
 int TileView::pictures_made() {
     return made_count;
+}
+
+qsizetype TileView::pictures_kept_kib() {
+    return composites().totalCost();
 }
 
 int TileView::lift_of(const QSize& size) {

@@ -93,6 +93,9 @@ public:
     [[nodiscard]] qreal frame_opacity() const { return _frame_opacity; }
     // How many composite pictures have been made in this process (each look once per scale).
     [[nodiscard]] static int pictures_made();
+    // What the composite pictures kept for reuse may weigh, and weigh now, in KiB.
+    static constexpr qsizetype PICTURES_BUDGET_KIB = 4 * 1024;
+    [[nodiscard]] static qsizetype pictures_kept_kib();
     // The tile's picture path: its face, or the back.
     [[nodiscard]] QString picture_path() const;
 
