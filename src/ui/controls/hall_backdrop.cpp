@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QStyleOptionGraphicsItem>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -348,6 +349,25 @@ struct HallBackdrop::Ahead {
     }
 };
 
+namespace {
+
+// The two workers stay for the life of the process. A thread made for each backdrop is given an
+// allocator arena of its own now and then, and every arena keeps resident the megabytes of the
+// pictures it made once they are freed: the hall's return after each match grew the process.
+struct Workers : QThreadPool {
+    Workers() {
+        setMaxThreadCount(2);
+        setExpiryTimeout(-1);
+    }
+};
+
+QThreadPool& workers() {
+    static Workers pool;
+    return pool;
+}
+
+}  // namespace
+
 HallBackdrop::~HallBackdrop() {
     // No worker outlives the item it works for.
     if (_ahead) _ahead->wait();
@@ -369,18 +389,18 @@ void HallBackdrop::make_ahead() {
     ahead->scale = std::sqrt(std::abs(device.determinant()));
     for (const Pose& p : _drawn) ahead->turns << p.turn;
     // Two workers: the sky and the shapes take about as long as each other.
-    std::thread([ahead, r, glow = _glow, glow_tinted = _glow_tinted] {
+    workers().start([ahead, r, glow = _glow, glow_tinted = _glow_tinted] {
         ahead->sky = sky_image(r.size());
         ahead->background = background_image(ahead->sky, glow, glow_tinted, r, ahead->px);
         ahead->made_background.set_value();
-    }).detach();
-    std::thread([ahead, shapes = _shapes] {
+    });
+    workers().start([ahead, shapes = _shapes] {
         for (qsizetype i = 0; i < shapes.size(); ++i) {
             ahead->sprites << sprite_image(shapes[i], ahead->scale);
             ahead->turned << turned_image(ahead->sprites.last(), degrees_of(ahead->turns[i]));
         }
         ahead->made_sprites.set_value();
-    }).detach();
+    });
     _ahead = std::move(ahead);
 }
 
