@@ -1,20 +1,24 @@
 // Ten matches back to back in one process, played by the table's automation against the dev
 // server binary at a fast pace: every match reaches its card and the server's records, the
 // table holds exactly what the server shows its seat whenever the two stand at the same event,
-// and the program's resident memory after each match is printed, with its growth from the third
-// to the tenth. The server runs as its own process, so its frame log (kept whole) is not counted.
+// and the program's resident memory grows by no more than a tenth from the third match to the
+// tenth. The figures of each match are printed with what the picture caches keep. The server
+// runs as its own process, so its frame log (kept whole) is not counted.
 #include "app/app.h"
 #include "core/app_config.h"
 #include "core/clock.h"
 #include "core/session.h"
 #include "core/table_state.h"
 #include "core/user_files.h"
+#include "scenes/common/tile_view.h"
 #include "scenes/table/table_flow.h"
 #include "scenes/table/table_intake.h"
 #include "scenes/table/table_scene.h"
 #include "scenes/table/views/settle_panel.h"
 #include "stage/button.h"
 #include "stage/stage.h"
+#include "stage/style_box.h"
+#include "stage/texture_cache.h"
 #include "support/app_at_table.h"
 #include "support/devserver_process.h"
 #include "support/seat_view_diff.h"
@@ -170,9 +174,10 @@ private Q_SLOTS:
             const double mb = resident_mb();
             if (match == WARM_MATCH) warm_mb = mb;
             qInfo("[soak] match %d: %lld ms (table after %lld ms), %lld events, resident %.1f MB, "
-                  "heap %.1f MB, %d items",
+                  "heap %.1f MB, %d items; kept: tile pictures %lld KiB, art %lld KiB, shadows %lld KiB",
                   match, took.elapsed(), opened_ms, played.latest, mb, heap_mb(),
-                  int(app->stage().scene()->items().size()));
+                  int(app->stage().scene()->items().size()), qint64(TileView::pictures_kept_kib()),
+                  qint64(TextureCache::kept_kib()), qint64(StyleBox::shadows_kept_kib()));
         }
 
         // Every match was recorded as finished by the server.
@@ -182,13 +187,16 @@ private Q_SLOTS:
             QVERIFY2(keys.filter(room).size() == 1, qPrintable(room + " not recorded once"));
 
         const double last_mb = resident_mb();
-        qInfo("[soak] resident %.1f MB after match %d, %.1f MB after match %d (%+.1f %%)", warm_mb,
-              WARM_MATCH, last_mb, MATCHES, (last_mb / warm_mb - 1) * 100);
-        // Not enforced yet: the tile pictures and the shadows kept by size still fill their
-        // caches after the third match, 10 to 15 % in most runs. Said loudly until they are mended.
-        if (last_mb > warm_mb * (1 + MAX_GROWTH))
-            qWarning("[soak] resident memory grew past %.0f %%: %.1f MB -> %.1f MB", MAX_GROWTH * 100,
-                     warm_mb, last_mb);
+        const QString growth =
+            QStringLiteral("resident %1 MB after match %2, %3 MB after match %4 (%5 %)")
+                .arg(warm_mb, 0, 'f', 1)
+                .arg(WARM_MATCH)
+                .arg(last_mb, 0, 'f', 1)
+                .arg(MATCHES)
+                .arg((last_mb / warm_mb - 1) * 100, 0, 'f', 1);
+        qInfo("[soak] %s", qPrintable(growth));
+        QVERIFY2(last_mb <= warm_mb * (1 + MAX_GROWTH),
+                 qPrintable(growth + QStringLiteral(", more than %1 %").arg(MAX_GROWTH * 100)));
     }
 };
 
