@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the client, its tests and the dev server need (only what is
-# missing), then configures and builds into build/. Safe to run again.
+# missing; MJ_SETUP_FUZZ=1 adds what the fuzz targets need), then configures and builds
+# into build/. Safe to run again.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -15,6 +16,8 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-noto-cjk
 )
+# The fuzz targets' compiler and libFuzzer's runtime, only when asked (tools/test.sh --fuzz).
+if [ "${MJ_SETUP_FUZZ:-0}" = 1 ]; then packages+=(clang libclang-rt-dev); fi
 
 missing=()
 for p in "${packages[@]}"; do

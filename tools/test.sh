@@ -1,21 +1,29 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test.
-#   tools/test.sh [--sanitize] [ctest arguments]
+#   tools/test.sh [--sanitize] [--fuzz=SECONDS] [ctest arguments]
 # --sanitize then builds a second tree in Debug under ASan and UBSan (MJ_SAN_BUILD_DIR,
-# build-san/ by default) and runs every test there too. MJ_JOBS caps the parallel jobs.
+# build-san/ by default) and runs every test there too. --fuzz=SECONDS runs each fuzz target
+# that long first (tools/fuzz.sh), clang installed for it. MJ_JOBS caps the parallel jobs.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${MJ_BUILD_DIR:-$root/build}
 jobs=${MJ_JOBS:-$(nproc)}
 
 sanitize=0
-if [ "${1:-}" = "--sanitize" ]; then
-  sanitize=1
+fuzz=
+while [ $# -gt 0 ]; do
+  case $1 in
+    --sanitize) sanitize=1 ;;
+    --fuzz=*) fuzz=${1#--fuzz=} ;;
+    *) break ;;
+  esac
   shift
-fi
+done
 
-MJ_JOBS=$jobs "$root/tools/setup.sh"
+MJ_SETUP_FUZZ=$([ -n "$fuzz" ] && echo 1 || echo 0) MJ_JOBS=$jobs "$root/tools/setup.sh"
 ctest --test-dir "$build" --no-tests=error --output-on-failure -j "$jobs" "$@"
+
+[ -z "$fuzz" ] || MJ_JOBS=$jobs "$root/tools/fuzz.sh" "$fuzz"
 
 [ "$sanitize" -eq 1 ] || exit 0
 
