@@ -78,7 +78,7 @@ QCoro::Task<bool> Session::ensure_connected(double wait) {
 void Session::on_authed(quint64 id, const std::string& tok, qint64 server_time_ms) {
     user_id = id;
     token = QString::fromStdString(tok);
-    _net.set_server_time_offset_ms(server_time_ms - _net.local_now_ms());
+    _net.set_server_time_ms(server_time_ms);
     Q_EMIT _bus.logged_in(user_id);
 }
 
@@ -335,7 +335,7 @@ QCoro::Task<> Session::resume() {
     next_retry_ms = 0;
     // An answer without a token keeps the one held: an empty token would mean signed out.
     if (!resp->token().empty()) token = QString::fromStdString(resp->token());
-    _net.set_server_time_offset_ms(resp->server_time_ms() - _net.local_now_ms());
+    _net.set_server_time_ms(resp->server_time_ms());
     const QString room_id = QString::fromStdString(resp->current_room_id());
     if (room_id.isEmpty() && _room) {
         _room.reset();

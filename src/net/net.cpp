@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QtDebug>
 
+#include <limits>
+
 namespace {
 
 Net* g_net = nullptr;
@@ -25,6 +27,20 @@ public:
 };
 
 constexpr int CLOSE_NORMAL = 1000;
+
+qint64 pinned_sum(qint64 a, qint64 b) {
+    qint64 sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    return sum;
+}
+
+qint64 pinned_difference(qint64 a, qint64 b) {
+    qint64 difference = 0;
+    if (__builtin_sub_overflow(a, b, &difference))
+        return b < 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return difference;
+}
 
 }  // namespace
 
@@ -57,7 +73,11 @@ MessagePtr Net::new_message(int proto_id) const {
     return it == _classes.end() ? nullptr : MessagePtr(it->second->New());
 }
 
-qint64 Net::server_now_ms() const { return _wall_ms() + _server_time_offset_ms; }
+qint64 Net::server_now_ms() const { return pinned_sum(_wall_ms(), _server_time_offset_ms); }
+
+void Net::set_server_time_ms(qint64 server_ms) {
+    _server_time_offset_ms = pinned_difference(server_ms, _wall_ms());
+}
 
 void Net::set_state(State s) {
     if (_state == s) return;
@@ -229,7 +249,7 @@ void Net::dispatch(const QByteArray& frame) {
     }
     if (f->id == Cmd::PING_RESP) {
         const auto& pong = static_cast<const mahjong::RespPing&>(*msg);
-        _server_time_offset_ms = pong.server_time_ms() - _wall_ms();
+        set_server_time_ms(pong.server_time_ms());
         return;
     }
     if (f->id == Cmd::KICK_NTF) {

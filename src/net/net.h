@@ -54,7 +54,9 @@ public:
     [[nodiscard]] int state() const { return _state; }
     [[nodiscard]] const QString& url() const { return _url; }
     [[nodiscard]] qint64 server_time_offset_ms() const { return _server_time_offset_ms; }
-    void set_server_time_offset_ms(qint64 ms) { _server_time_offset_ms = ms; }
+    // The server's clock read server_ms just now. Its readings come off the wire: one past
+    // the ends of the 64-bit range pins the clock there rather than wrapping it.
+    void set_server_time_ms(qint64 server_ms);
 
     void connect_to(const QString& server_url);
     void disconnect_from_server();

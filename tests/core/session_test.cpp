@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <limits>
+
 using namespace mahjong;
 
 namespace {
@@ -122,6 +124,38 @@ private Q_SLOTS:
         QCOMPARE(req.client_version(), std::string("0.1.0"));
         QCOMPARE(req.platform(), std::string("linux"));
         QVERIFY(req.token().empty());
+    }
+
+    void a_server_clock_past_the_range_pins_the_session_clock_data() {
+        QTest::addColumn<bool>("on_resume");
+        QTest::addColumn<qint64>("server_ms");
+        QTest::addColumn<qint64>("offset");
+        constexpr qint64 lowest = std::numeric_limits<qint64>::min();
+        QTest::newRow("sign-in, the lowest reading") << false << lowest << lowest;
+        QTest::newRow("resume, the lowest reading") << true << lowest << lowest;
+    }
+    void a_server_clock_past_the_range_pins_the_session_clock() {
+        QFETCH(bool, on_resume);
+        QFETCH(qint64, server_ms);
+        QFETCH(qint64, offset);
+        RespLogin answer = login_ok();
+        answer.set_server_time_ms(server_ms);
+        if (on_resume) {
+            sign_in();
+            drop();
+            fire_and_resume(&answer);
+        } else {
+            _rig->net().connect_to(QStringLiteral("ws://h/ws"));
+            FakeWire& w = open_wire();
+            int ret = -1;
+            auto task = store(_rig->session().login("alice", "secret1"), &ret);
+            w.inbox.push_back(frame(Cmd::LOGIN_RESP, answer));
+            frame_tick();
+            QCOMPARE(ret, int(SUCCESS));
+        }
+        QCOMPARE(_rig->net().server_time_offset_ms(), offset);
+        _rig->session().vip_until_ms = 2'000'000'000'000;
+        QCOMPARE(_rig->session().is_vip(), server_ms < 0);
     }
 
     void refused_or_unanswered_login_closes_the_connection_data() {

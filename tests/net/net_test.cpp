@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <limits>
+
 namespace {
 
 constexpr qint64 WALL_MS = 1'700'000'000'000;
@@ -274,6 +276,30 @@ private Q_SLOTS:
         QCOMPARE(_net->server_now_ms(), WALL_MS + 4321);
         QVERIFY(!out->done);
         QCOMPARE(notified.size(), 0);
+    }
+
+    void a_server_clock_past_the_range_pins_the_time_data() {
+        QTest::addColumn<qint64>("server_ms");
+        QTest::addColumn<qint64>("offset");
+        QTest::addColumn<qint64>("now_a_second_later");
+        constexpr qint64 lowest = std::numeric_limits<qint64>::min();
+        constexpr qint64 highest = std::numeric_limits<qint64>::max();
+        QTest::newRow("ahead") << WALL_MS + 4321 << qint64(4321) << WALL_MS + 5321;
+        QTest::newRow("the lowest reading") << lowest << lowest << lowest + WALL_MS + 1000;
+        QTest::newRow("the highest, and time goes on") << highest << highest - WALL_MS << highest;
+    }
+    void a_server_clock_past_the_range_pins_the_time() {
+        QFETCH(qint64, server_ms);
+        QFETCH(qint64, offset);
+        QFETCH(qint64, now_a_second_later);
+        FakeWire& w = open();
+        mahjong::RespPing pong;
+        pong.set_server_time_ms(server_ms);
+        w.inbox.push_back(frame(Cmd::PING_RESP, pong));
+        _net->update(0.016);
+        QCOMPARE(_net->server_time_offset_ms(), offset);
+        _net->set_wall_clock([] { return WALL_MS + 1000; });
+        QCOMPARE(_net->server_now_ms(), now_a_second_later);
     }
 
     void kick_goes_to_kicked_only() {
