@@ -3,6 +3,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -158,7 +159,9 @@ void TableState::_round_start(const mahjong::RoundStartEvent& e) {
 void TableState::_deal(const mahjong::DealEvent& e) {
     _ensure_seat(e.seat());
     hands[e.seat()] = to_list(e.tiles());
-    wall_left -= e.tiles_size();
+    // The count comes off the wire as it is: a deal from the lowest one leaves it there.
+    wall_left =
+        int(std::max<qint64>(qint64(wall_left) - e.tiles_size(), std::numeric_limits<int>::min()));
 }
 
 void TableState::_draw(const mahjong::DrawEvent& e) {

@@ -26,7 +26,7 @@ public:
     int round = 0;
     int dealer = -1;
     int laizi = 0;
-    int wall_left = 0;  // may go negative; nothing clamps it
+    int wall_left = 0;  // may go negative, down to the lowest int
     QString wall_commit;
     // The last applied event's number, 0 right after a round start: sent as expect_seq.
     qint64 seq = 0;

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include <initializer_list>
+#include <limits>
 
 Q_DECLARE_METATYPE(mahjong::TableEvent)
 
@@ -369,6 +370,13 @@ private Q_SLOTS:
 
         TableState bare_table = played({hidden_deal(1, 0, 13)}, 4);
         QCOMPARE(bare_table.wall_left, -13);
+    }
+
+    void a_deal_from_the_lowest_wall_count_leaves_it_there() {
+        constexpr int lowest = std::numeric_limits<int>::min();
+        const TableState st = played({round_start(1, 1, 0, lowest), hidden_deal(2, 0, 13)}, 4);
+        QCOMPARE(st.wall_left, lowest);
+        QCOMPARE(st.hands[0].size(), 13);
     }
 
     void a_hidden_draw_adds_a_hidden_tile() {
