@@ -377,12 +377,8 @@ void compare_rays(FrameClock& clock) {
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    Bench::Frames frames;
-    FrameClock& clock = frames.clock;
+// The board alone, on both felts, and the claim badges.
+void print_board(FrameClock& clock) {
     std::printf(
         "full board (4 hands of 13-14, 4 rivers of 20, 8 melds, 4 seat plates, the centre), "
         "20 tiles animating, %dx%d raster image, %d frames:\n",
@@ -402,6 +398,16 @@ int main(int argc, char** argv) {
     std::printf("a row of five claim badges popping in and breathing, rebuilt every 30 frames:\n"
                 "  median %6.2f ms, p90 %6.2f ms, max %6.2f ms\n",
                 badges.median, badges.p90, badges.max);
+}
+
+}  // namespace
+
+// With --win only the win cue runs, for a profiler or a timing of it alone.
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    Bench::Frames frames;
+    FrameClock& clock = frames.clock;
+    if (!app.arguments().contains(QStringLiteral("--win"))) print_board(clock);
     // As the client runs: one worker in Qt's global pool, which the raster engine hands large
     // fills to.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
