@@ -62,7 +62,12 @@ public:
         if (still && quarter == 0) {
             const QSize px = DevicePixels::pixel_size(painter, rect());
             if (_still.pm.isNull() || _still.px != px) _still = {_make(px), px};
+            // A blit gains nothing from smoothing, and with it on the raster engine hands a tall
+            // picture to the thread pool instead of its plain blit.
+            painter->save();
+            painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
             DevicePixels::draw(painter, rect(), _still.pm, option ? option->exposedRect : QRectF());
+            painter->restore();
             return;
         }
         // The view's own scale, without the motion's, is steady while the effect plays.
