@@ -144,6 +144,40 @@ private Q_SLOTS:
             QVERIFY(differing(wrong, right) > 5 * off);
     }
 
+    void cut_by_the_edges_data() {
+        QTest::addColumn<QPointF>("at");
+        QTest::addColumn<qreal>("turn");
+        QTest::addColumn<qreal>("scale");
+        QTest::newRow("past the left edge") << QPointF(90, 200) << 5.0 << 1.0;
+        QTest::newRow("past the left edge, mirrored") << QPointF(90, 200) << 15.0 << 1.0;
+        QTest::newRow("past the right edge, mirrored") << QPointF(1190, 420) << 17.0 << 1.0;
+        QTest::newRow("past the bottom right corner") << QPointF(1200, 650) << 5.0 << 1.0;
+        QTest::newRow("growing past the top edge") << QPointF(500, 60) << 17.0 << 0.7;
+        QTest::newRow("growing past the left edge") << QPointF(60, 360) << 6.0 << 0.7;
+    }
+    // What the screen shows of a fan past its edges is, pixel for pixel, that part of the same
+    // fan drawn whole in the middle.
+    void cut_by_the_edges() {
+        QFETCH(QPointF, at);
+        QFETCH(qreal, turn);
+        QFETCH(qreal, scale);
+        const QPointF middle(640, 360);
+        RaysSprite* r = rays(480, GOLD, middle);
+        r->setRotation(turn);
+        r->setScale(scale);
+        const QImage whole = render();
+        r->parentItem()->setPos(at);
+        const QImage cut = render();
+        const QPoint shift = (middle - at).toPoint();
+        const QRect seen = QRect(QPoint(), cut.size()) & QRect(QPoint(), cut.size()).translated(-shift);
+        QVERIFY(!seen.isEmpty());
+        int off = 0;
+        for (int y = seen.top(); y <= seen.bottom(); ++y)
+            for (int x = seen.left(); x <= seen.right(); ++x)
+                off += cut.pixel(x, y) != whole.pixel(x + shift.x(), y + shift.y());
+        QCOMPARE(off, 0);
+    }
+
     // One set of pictures for every sprite of a tint and size, freed with the last of them, and
     // nothing of it kept elsewhere.
     void shared_and_freed() {

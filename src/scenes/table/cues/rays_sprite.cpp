@@ -12,6 +12,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr double RAD_TO_DEG = 180.0 / 3.14159265358979323846;
@@ -19,7 +23,8 @@ constexpr double RAD_TO_DEG = 180.0 / 3.14159265358979323846;
 constexpr int MIN_STEPS = 12;
 // Below this side the pictures would be scaled up past recognition; the cap gives way first.
 constexpr int MIN_SIDE = 128;
-constexpr int STRIP_ROWS = 32;
+// Rows copied and blitted at a time: few blits, and a strip that stays in the cache.
+constexpr int STRIP_ROWS = 64;
 
 RaysSprite::Tuning& tuning() {
     static RaysSprite::Tuning t;
@@ -49,51 +54,41 @@ qsizetype set_bytes(int side, int steps) {
     return qsizetype(halves_of(steps)) * side * (side / 2) * 4;
 }
 
-// Blits img with its top-left at the device pixel `at`, mirrored left to right (across)
-// and/or top to bottom (down), only where `shown`. A mirroring transform sends the raster
-// engine down its scaling path at several times a blit's cost, so the rows are turned into a
-// small strip and the strip is blitted.
-void blit_mirrored(QPainter* painter, const QPoint& at, const QImage& img, bool across, bool down,
-                   const QRect& shown) {
-    const QRect part = shown.translated(-at).intersected(img.rect());
-    if (part.isEmpty()) return;
-    if (!across && !down) {
-        painter->drawImage(at + part.topLeft(), img, part);
-        return;
+// dst[i] = src[n - 1 - i]: a mirrored row, four pixels at a time where the CPU has SSE2.
+void reverse_row(const quint32* src, quint32* dst, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= n; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + n - 4 - i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3)));
     }
-    static QImage strip;
-    if (strip.width() < part.width())
-        strip = QImage(part.width(), STRIP_ROWS, QImage::Format_ARGB32_Premultiplied);
-    const int w = img.width(), h = img.height();
-    for (int row = part.top(); row <= part.bottom(); row += STRIP_ROWS) {
-        const int n = std::min(STRIP_ROWS, part.bottom() + 1 - row);
-        for (int j = 0; j < n; ++j) {
-            const int from = down ? h - 1 - (row + j) : row + j;
-            const auto* src = reinterpret_cast<const quint32*>(img.constScanLine(from));
-            auto* dst = reinterpret_cast<quint32*>(strip.scanLine(j));
-            if (across)
-                std::reverse_copy(src + (w - 1 - part.right()), src + (w - part.left()), dst);
-            else
-                std::copy(src + part.left(), src + part.right() + 1, dst);
-        }
-        painter->drawImage(at + QPoint(part.left(), row), strip, QRect(0, 0, part.width(), n));
-    }
+#endif
+    for (; i < n; ++i) dst[i] = src[n - 1 - i];
 }
 
 }  // namespace
 
 struct RaysSprite::Pictures {
+    // The upper half of the fan at one step of the span, and for each of its rows the first
+    // and last column that is not transparent (first > last for an empty row): the fan is a
+    // disc, and its corners need no blending.
+    struct Half {
+        QImage img;
+        std::vector<std::pair<int, int>> cols;
+    };
+
     QString key;
     QColor tint;
     int wanted = 0;
     int side = 0;
     int steps = STEPS;
     qsizetype reserved = 0;
-    std::vector<QImage> halves;  // the upper half of the fan at step i of the span
-    QPixmap flat;                // the rays at the set's side, while halves are still to make
+    std::vector<Half> halves;
+    QPixmap flat;  // the rays at the set's side, while halves are still to make
+    QImage strip;  // rows mirrored or scaled on their way to the device
 
     ~Pictures() {
-        for (const QImage& img : halves) made_bytes() -= img.sizeInBytes();
+        for (const Half& h : halves) made_bytes() -= h.img.sizeInBytes();
         reserved_bytes() -= reserved;
         registry().remove(key);
     }
@@ -133,28 +128,107 @@ struct RaysSprite::Pictures {
         return set;
     }
 
-    const QImage& half(int step) {
-        QImage& img = halves[step];
-        if (!img.isNull()) return img;
+    const Half& half(int step) {
+        Half& h = halves[step];
+        if (!h.img.isNull()) return h;
         // Read once for the set, not kept in the shared cache: every side a set was made at
         // would stay there, large, long after the set is gone.
         if (flat.isNull()) flat = TextureCache::uncached(ClaimFx::RAYS_PATH, QSize(side, side));
-        img = QImage(side, side / 2, QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::transparent);
-        QPainter p(&img);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.translate(side / 2.0, side / 2.0);
-        p.rotate(step * SPAN / steps);
-        p.drawPixmap(QRectF(-side / 2.0, -side / 2.0, side, side), flat, QRectF(flat.rect()));
-        p.resetTransform();
-        // The picture is white: the tint takes its alpha.
-        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        p.fillRect(img.rect(), tint);
-        p.end();
+        h.img = QImage(side, side / 2, QImage::Format_ARGB32_Premultiplied);
+        h.img.fill(Qt::transparent);
+        {
+            QPainter p(&h.img);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.translate(side / 2.0, side / 2.0);
+            p.rotate(step * SPAN / steps);
+            p.drawPixmap(QRectF(-side / 2.0, -side / 2.0, side, side), flat, QRectF(flat.rect()));
+        }
         // Without the painter's engine, which would stay with the image it painted.
-        img = img.copy();
-        made_bytes() += img.sizeInBytes();
-        return img;
+        h.img = h.img.copy();
+        // The picture is white: the tint takes its alpha. Done by hand in the pass that finds
+        // each row's extent.
+        const int tr = tint.red(), tg = tint.green(), tb = tint.blue();
+        h.cols.assign(size_t(h.img.height()), {side, -1});
+        for (int y = 0; y < h.img.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(h.img.scanLine(y));
+            auto& [first, last] = h.cols[size_t(y)];
+            for (int x = 0; x < side; ++x) {
+                const int a = qAlpha(row[x]);
+                if (a == 0) continue;
+                row[x] = qRgba((tr * a + 127) / 255, (tg * a + 127) / 255, (tb * a + 127) / 255, a);
+                first = std::min(first, x);
+                last = x;
+            }
+        }
+        made_bytes() += h.img.sizeInBytes();
+        return h;
+    }
+
+    // Draws a half over `to` (device pixels, a plain world transform on the painter), mirrored
+    // left to right (across) and/or top to bottom (down), only where `shown`. A mirroring or
+    // scaling transform sends the raster engine down paths at several times a blit's cost, so
+    // rows are mirrored or picked by nearest pixels into a strip here, and the strip is blitted.
+    void draw(QPainter* painter, const QRect& to, const Half& h, bool across, bool down, const QRect& shown) {
+        const QRect part = to & shown;
+        if (part.isEmpty()) return;
+        const int w = h.img.width(), ht = h.img.height();
+        const bool scaled = to.width() != w || to.height() != ht;
+        if (strip.width() < part.width())
+            strip = QImage(std::max(part.width(), to.width()), STRIP_ROWS, QImage::Format_ARGB32_Premultiplied);
+        // The source column of each shown column, when scaled.
+        std::vector<int> from_col;
+        if (scaled) {
+            from_col.resize(size_t(part.width()));
+            for (int i = 0; i < part.width(); ++i) {
+                const int c = std::min(w - 1, int((part.left() + i - to.left() + 0.5) * w / to.width()));
+                from_col[size_t(i)] = across ? w - 1 - c : c;
+            }
+        }
+        const auto from_row = [&](int y) {
+            const int r = scaled ? std::min(ht - 1, int((y - to.top() + 0.5) * ht / to.height())) : y - to.top();
+            return down ? ht - 1 - r : r;
+        };
+        for (int top = part.top(); top <= part.bottom(); top += STRIP_ROWS) {
+            const int n = std::min(STRIP_ROWS, part.bottom() + 1 - top);
+            // The source columns any row of the band has pixels in.
+            int first = w, last = -1;
+            for (int j = 0; j < n; ++j) {
+                const auto [f, l] = h.cols[size_t(from_row(top + j))];
+                first = std::min(first, f);
+                last = std::max(last, l);
+            }
+            if (first > last) continue;
+            // ...as columns of the part.
+            int lo = 0, hi = part.width() - 1;
+            if (scaled) {
+                while (lo <= hi && (from_col[size_t(lo)] < first || from_col[size_t(lo)] > last)) ++lo;
+                while (hi >= lo && (from_col[size_t(hi)] < first || from_col[size_t(hi)] > last)) --hi;
+            } else {
+                const int left = across ? w - 1 - last : first, right = across ? w - 1 - first : last;
+                lo = std::max(lo, left - (part.left() - to.left()));
+                hi = std::min(hi, right - (part.left() - to.left()));
+            }
+            if (lo > hi) continue;
+            const int cols = hi - lo + 1;
+            const int src_left = part.left() - to.left() + lo;
+            if (!scaled && !across && !down) {
+                painter->drawImage(QPoint(part.left() + lo, top), h.img, QRect(src_left, top - to.top(), cols, n));
+                continue;
+            }
+            for (int j = 0; j < n; ++j) {
+                const auto* src = reinterpret_cast<const quint32*>(h.img.constScanLine(from_row(top + j)));
+                auto* dst = reinterpret_cast<quint32*>(strip.scanLine(j));
+                if (scaled) {
+                    const int* map = from_col.data() + lo;
+                    for (int i = 0; i < cols; ++i) dst[i] = src[map[i]];
+                } else if (across) {
+                    reverse_row(src + (w - src_left - cols), dst, cols);
+                } else {
+                    std::copy(src + src_left, src + src_left + cols, dst);
+                }
+            }
+            painter->drawImage(QPoint(part.left() + lo, top), strip, QRect(0, 0, cols, n));
+        }
     }
 };
 
@@ -199,7 +273,7 @@ void RaysSprite::paint(QPainter* painter, const QStyleOptionGraphicsItem* option
                            std::abs(device.m12() + device.m21()) <= 1e-6 * scale;
     if (!even_turn) {
         // Mirrored or sheared: no view does that; drawn plainly.
-        const QImage& img = pics.half(0);
+        const QImage& img = pics.half(0).img;
         painter->save();
         painter->setRenderHint(QPainter::SmoothPixmapTransform);
         painter->drawImage(QRectF(0, 0, w, w / 2), img, QRectF(img.rect()));
@@ -213,7 +287,7 @@ void RaysSprite::paint(QPainter* painter, const QStyleOptionGraphicsItem* option
     const int step = int(std::lround(within / SPAN * pics.steps)) % pics.steps;
     // Past the middle of the span the fan is the mirror image of one short of it.
     const bool mirrored = step > pics.steps / 2;
-    const QImage& img = pics.half(mirrored ? pics.steps - step : step);
+    const Pictures::Half& half = pics.half(mirrored ? pics.steps - step : step);
 
     // In device pixels from here on, limited to what the device and the clip show.
     const int d = even(w * scale);
@@ -232,22 +306,7 @@ void RaysSprite::paint(QPainter* painter, const QStyleOptionGraphicsItem* option
     painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
     // The lower half is the upper one turned half round; past the middle of the span the upper
     // half is mirrored left to right and the lower one top to bottom.
-    const bool top_across = mirrored, bottom_across = !mirrored;
-    if (d == img.width()) {
-        blit_mirrored(painter, top.topLeft(), img, top_across, false, on_device);
-        blit_mirrored(painter, bottom.topLeft(), img, bottom_across, true, on_device);
-    } else {
-        // Growing or over the cap: scaled by nearest pixels, mirrored by the transform.
-        if (!shown.contains(QRectF(top | bottom))) painter->setClipRect(shown, Qt::IntersectClip);
-        const auto scaled = [&](const QRect& to, bool across, bool down) {
-            const QRectF r(to);
-            const QTransform flip(across ? -1 : 1, 0, 0, down ? -1 : 1,
-                                  across ? 2 * r.center().x() : 0, down ? 2 * r.center().y() : 0);
-            painter->setWorldTransform(flip * base);
-            painter->drawImage(r, img, QRectF(img.rect()));
-        };
-        scaled(top, top_across, false);
-        scaled(bottom, bottom_across, true);
-    }
+    pics.draw(painter, top, half, mirrored, false, on_device);
+    pics.draw(painter, bottom, half, !mirrored, true, on_device);
     painter->restore();
 }
