@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "scenes/table/cues/rays_sprite.h"
+#include "scenes/table/cues/strip_blit.h"
 #include "scenes/table/emotes/emote_fx.h"
 #include "scenes/table/views/claim_badge.h"
 #include "stage/device_pixels.h"
@@ -75,11 +76,18 @@ public:
         const qreal steady = std::round(view * 20) / 20;
         const QSize px(std::max(1, int(std::lround(size().width() * steady))),
                        std::max(1, int(std::lround(size().height() * steady))));
-        if (_rest.pm.isNull() || _rest.px != px) _rest = {_make(px), px};
+        if (_rest.pm.isNull() || _rest.px != px) {
+            _rest = {_make(px), px};
+            _rest_img = _soft ? _rest.pm.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied) : QImage();
+            _rest_cols = StripBlit::extents_of(_rest_img);
+        }
         if (_soft && quarter == 0) {
+            const QRect to = DevicePixels::device_rect(painter, rect());
+            const QRect shown = StripBlit::shown(painter, option);
             painter->save();
+            painter->setWorldTransform(StripBlit::device_pixels(painter));
             painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
-            painter->drawPixmap(rect(), _rest.pm, QRectF(_rest.pm.rect()));
+            _blit.draw(painter, to, _rest_img, false, false, shown, &_rest_cols);
             painter->restore();
             return;
         }
@@ -87,7 +95,7 @@ public:
     }
 
     // A picture without edges (a gradient) looks no different scaled by its nearest pixels,
-    // which the raster engine does at a fraction of a smooth scaling's cost.
+    // which costs a fraction of a smooth scaling.
     void set_soft(bool soft) { _soft = soft; }
 
 private:
@@ -97,6 +105,9 @@ private:
     };
     Make _make;
     Picture _rest;
+    QImage _rest_img;  // a soft sprite's, for the strip
+    StripBlit::Extents _rest_cols;
+    StripBlit _blit;
     Picture _still;
     qreal _last_zoom = -1;
     bool _soft = false;

@@ -1,6 +1,7 @@
 #include "scenes/table/cues/rays_sprite.h"
 
 #include "scenes/table/cues/claim_fx.h"
+#include "scenes/table/cues/strip_blit.h"
 #include "stage/texture_cache.h"
 
 #include <QHash>
@@ -9,12 +10,9 @@
 #include <QStyleOptionGraphicsItem>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -23,8 +21,6 @@ constexpr double RAD_TO_DEG = 180.0 / 3.14159265358979323846;
 constexpr int MIN_STEPS = 12;
 // Below this side the pictures would be scaled up past recognition; the cap gives way first.
 constexpr int MIN_SIDE = 128;
-// Rows copied and blitted at a time: few blits, and a strip that stays in the cache.
-constexpr int STRIP_ROWS = 64;
 
 RaysSprite::Tuning& tuning() {
     static RaysSprite::Tuning t;
@@ -54,27 +50,14 @@ qsizetype set_bytes(int side, int steps) {
     return qsizetype(halves_of(steps)) * side * (side / 2) * 4;
 }
 
-// dst[i] = src[n - 1 - i]: a mirrored row, four pixels at a time where the CPU has SSE2.
-void reverse_row(const quint32* src, quint32* dst, int n) {
-    int i = 0;
-#if defined(__SSE2__)
-    for (; i + 4 <= n; i += 4) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + n - 4 - i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3)));
-    }
-#endif
-    for (; i < n; ++i) dst[i] = src[n - 1 - i];
-}
-
 }  // namespace
 
 struct RaysSprite::Pictures {
-    // The upper half of the fan at one step of the span, and for each of its rows the first
-    // and last column that is not transparent (first > last for an empty row): the fan is a
+    // The upper half of the fan at one step of the span, and its rows' extents: the fan is a
     // disc, and its corners need no blending.
     struct Half {
         QImage img;
-        std::vector<std::pair<int, int>> cols;
+        StripBlit::Extents cols;
     };
 
     QString key;
@@ -85,7 +68,7 @@ struct RaysSprite::Pictures {
     qsizetype reserved = 0;
     std::vector<Half> halves;
     QPixmap flat;  // the rays at the set's side, while halves are still to make
-    QImage strip;  // rows mirrored or scaled on their way to the device
+    StripBlit blit;
 
     ~Pictures() {
         for (const Half& h : halves) made_bytes() -= h.img.sizeInBytes();
@@ -145,90 +128,19 @@ struct RaysSprite::Pictures {
         }
         // Without the painter's engine, which would stay with the image it painted.
         h.img = h.img.copy();
-        // The picture is white: the tint takes its alpha. Done by hand in the pass that finds
-        // each row's extent.
-        const int tr = tint.red(), tg = tint.green(), tb = tint.blue();
-        h.cols.assign(size_t(h.img.height()), {side, -1});
+        // The picture is white, so each pixel is its alpha four times over: the tint takes the
+        // alpha, by a table, between each row's first and last pixel that shows.
+        std::array<QRgb, 256> tinted{};
+        for (int a = 1; a < 256; ++a)
+            tinted[size_t(a)] = qRgba((tint.red() * a + 127) / 255, (tint.green() * a + 127) / 255,
+                                      (tint.blue() * a + 127) / 255, a);
+        h.cols = StripBlit::extents_of(h.img);
         for (int y = 0; y < h.img.height(); ++y) {
             auto* row = reinterpret_cast<QRgb*>(h.img.scanLine(y));
-            auto& [first, last] = h.cols[size_t(y)];
-            for (int x = 0; x < side; ++x) {
-                const int a = qAlpha(row[x]);
-                if (a == 0) continue;
-                row[x] = qRgba((tr * a + 127) / 255, (tg * a + 127) / 255, (tb * a + 127) / 255, a);
-                first = std::min(first, x);
-                last = x;
-            }
+            for (int x = h.cols[size_t(y)].first; x <= h.cols[size_t(y)].second; ++x) row[x] = tinted[qAlpha(row[x])];
         }
         made_bytes() += h.img.sizeInBytes();
         return h;
-    }
-
-    // Draws a half over `to` (device pixels, a plain world transform on the painter), mirrored
-    // left to right (across) and/or top to bottom (down), only where `shown`. A mirroring or
-    // scaling transform sends the raster engine down paths at several times a blit's cost, so
-    // rows are mirrored or picked by nearest pixels into a strip here, and the strip is blitted.
-    void draw(QPainter* painter, const QRect& to, const Half& h, bool across, bool down, const QRect& shown) {
-        const QRect part = to & shown;
-        if (part.isEmpty()) return;
-        const int w = h.img.width(), ht = h.img.height();
-        const bool scaled = to.width() != w || to.height() != ht;
-        if (strip.width() < part.width())
-            strip = QImage(std::max(part.width(), to.width()), STRIP_ROWS, QImage::Format_ARGB32_Premultiplied);
-        // The source column of each shown column, when scaled.
-        std::vector<int> from_col;
-        if (scaled) {
-            from_col.resize(size_t(part.width()));
-            for (int i = 0; i < part.width(); ++i) {
-                const int c = std::min(w - 1, int((part.left() + i - to.left() + 0.5) * w / to.width()));
-                from_col[size_t(i)] = across ? w - 1 - c : c;
-            }
-        }
-        const auto from_row = [&](int y) {
-            const int r = scaled ? std::min(ht - 1, int((y - to.top() + 0.5) * ht / to.height())) : y - to.top();
-            return down ? ht - 1 - r : r;
-        };
-        for (int top = part.top(); top <= part.bottom(); top += STRIP_ROWS) {
-            const int n = std::min(STRIP_ROWS, part.bottom() + 1 - top);
-            // The source columns any row of the band has pixels in.
-            int first = w, last = -1;
-            for (int j = 0; j < n; ++j) {
-                const auto [f, l] = h.cols[size_t(from_row(top + j))];
-                first = std::min(first, f);
-                last = std::max(last, l);
-            }
-            if (first > last) continue;
-            // ...as columns of the part.
-            int lo = 0, hi = part.width() - 1;
-            if (scaled) {
-                while (lo <= hi && (from_col[size_t(lo)] < first || from_col[size_t(lo)] > last)) ++lo;
-                while (hi >= lo && (from_col[size_t(hi)] < first || from_col[size_t(hi)] > last)) --hi;
-            } else {
-                const int left = across ? w - 1 - last : first, right = across ? w - 1 - first : last;
-                lo = std::max(lo, left - (part.left() - to.left()));
-                hi = std::min(hi, right - (part.left() - to.left()));
-            }
-            if (lo > hi) continue;
-            const int cols = hi - lo + 1;
-            const int src_left = part.left() - to.left() + lo;
-            if (!scaled && !across && !down) {
-                painter->drawImage(QPoint(part.left() + lo, top), h.img, QRect(src_left, top - to.top(), cols, n));
-                continue;
-            }
-            for (int j = 0; j < n; ++j) {
-                const auto* src = reinterpret_cast<const quint32*>(h.img.constScanLine(from_row(top + j)));
-                auto* dst = reinterpret_cast<quint32*>(strip.scanLine(j));
-                if (scaled) {
-                    const int* map = from_col.data() + lo;
-                    for (int i = 0; i < cols; ++i) dst[i] = src[map[i]];
-                } else if (across) {
-                    reverse_row(src + (w - src_left - cols), dst, cols);
-                } else {
-                    std::copy(src + src_left, src + src_left + cols, dst);
-                }
-            }
-            painter->drawImage(QPoint(part.left() + lo, top), strip, QRect(0, 0, cols, n));
-        }
     }
 };
 
@@ -289,24 +201,20 @@ void RaysSprite::paint(QPainter* painter, const QStyleOptionGraphicsItem* option
     const bool mirrored = step > pics.steps / 2;
     const Pictures::Half& half = pics.half(mirrored ? pics.steps - step : step);
 
-    // In device pixels from here on, limited to what the device and the clip show.
+    // In device pixels from here on.
     const int d = even(w * scale);
     const QPointF c = device.map(rect().center());
-    QRectF shown(0, 0, painter->device()->width() * painter->device()->devicePixelRatio(),
-                 painter->device()->height() * painter->device()->devicePixelRatio());
-    if (painter->hasClipping()) shown &= device.mapRect(painter->clipBoundingRect());
-    if (option && !option->exposedRect.isNull()) shown &= device.mapRect(option->exposedRect);
     const QRect top(int(std::lround(c.x() - d / 2.0)), int(std::lround(c.y() - d / 2.0)), d, d / 2);
     const QRect bottom = top.translated(0, d / 2);
-    const QRect on_device = shown.toAlignedRect();
+    const QRect on_device = StripBlit::shown(painter, option);
     if (!on_device.intersects(top | bottom)) return;
-    const QTransform base = (painter->worldTransform().inverted() * device).inverted();
+    const QTransform base = StripBlit::device_pixels(painter);
     painter->save();
     painter->setWorldTransform(base);
     painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
     // The lower half is the upper one turned half round; past the middle of the span the upper
     // half is mirrored left to right and the lower one top to bottom.
-    pics.draw(painter, top, half, mirrored, false, on_device);
-    pics.draw(painter, bottom, half, !mirrored, true, on_device);
+    pics.blit.draw(painter, top, half.img, mirrored, false, on_device, &half.cols);
+    pics.blit.draw(painter, bottom, half.img, !mirrored, true, on_device, &half.cols);
     painter->restore();
 }
