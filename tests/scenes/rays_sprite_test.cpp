@@ -1,10 +1,12 @@
 // The claim effects' rays: blitted from a few half pictures, mirrored past the middle of a
 // ray's span, they still show the fan at the angle and size it has; the pictures are shared,
-// freed with their last sprite and kept under the cap. A close-up goes to SHOT_DIR.
+// kept a while after their last sprite, then freed, and held under the cap. A close-up goes to
+// SHOT_DIR.
 #include "scenes/table/cues/rays_sprite.h"
 #include "scenes/table/cues/claim_fx.h"
 #include "stage/stage.h"
 #include "stage/texture_cache.h"
+#include "support/manual_clock.h"
 #include "support/services_rig.h"
 
 #include <QDir>
@@ -18,6 +20,7 @@
 namespace {
 
 const QColor GOLD = QColor::fromRgbF(1.0f, 0.86f, 0.45f);
+const qint64 KEEP_MS = qint64(RaysSprite::KEEP_SEC * 1000);
 
 }  // namespace
 
@@ -25,6 +28,7 @@ class RaysSpriteTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<Stage> _stage;
+    std::unique_ptr<ManualClock> _clock;
 
     // The stage drawn at `view` times its size, as a smaller or denser window draws it.
     QImage render(qreal view = 1.0) {
@@ -88,15 +92,20 @@ class RaysSpriteTest : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         frames();
+        _clock = std::make_unique<ManualClock>();
         _stage = std::make_unique<Stage>();
         _stage->resize(Stage::BASE_LANDSCAPE);
         _stage->show();
         QVERIFY(QTest::qWaitForWindowExposed(_stage.get()));
     }
-    void cleanupTestCase() { _stage.reset(); }
+    void cleanupTestCase() {
+        _stage.reset();
+        _clock.reset();
+    }
     void cleanup() {
         const auto children = _stage->root()->childItems();
         for (QGraphicsItem* c : children) delete c;
+        RaysSprite::drop_kept();
         QCOMPARE(RaysSprite::picture_bytes(), qsizetype(0));
     }
 
@@ -196,11 +205,45 @@ private Q_SLOTS:
         remove(a);
         QCOMPARE(RaysSprite::picture_bytes(), 2 * one);
         remove(b);
+        _clock->advance(KEEP_MS);
         QCOMPARE(RaysSprite::picture_bytes(), one);
         remove(other);
+        _clock->advance(KEEP_MS);
         QCOMPARE(RaysSprite::picture_bytes(), qsizetype(0));
         // Nor did they leave the large picture they were cut from behind them.
         QCOMPARE(TextureCache::kept(), kept);
+    }
+
+    // The next effect of a tint and size soon after the last one finds its pictures made; they
+    // go KEEP_SEC after the last sprite that drew them.
+    void kept_for_the_next_effect() {
+        RaysSprite* a = rays(400);
+        turn_through(a);
+        const qsizetype one = RaysSprite::picture_bytes();
+        remove(a);
+        QCOMPARE(RaysSprite::picture_bytes(), one);
+        _clock->advance(KEEP_MS - 1);
+        RaysSprite* b = rays(400, GOLD, QPointF(300, 300));
+        turn_through(b);
+        QCOMPARE(RaysSprite::picture_bytes(), one);
+        _clock->advance(1);
+        remove(b);
+        _clock->advance(KEEP_MS - 1);
+        QCOMPARE(RaysSprite::picture_bytes(), one);
+        _clock->advance(1);
+        QCOMPARE(RaysSprite::picture_bytes(), qsizetype(0));
+    }
+
+    // Pictures kept past their sprites give way to a new set rather than make it smaller.
+    void kept_gives_way() {
+        RaysSprite* a = rays(1400);
+        turn_through(a);
+        const int angles = a->angles();
+        remove(a);
+        RaysSprite* b = rays(1400, QColor(0x2e, 0x8c, 0xff));
+        turn_through(b);
+        QCOMPARE(b->angles(), angles);
+        QVERIFY(RaysSprite::picture_bytes() <= RaysSprite::CAP_BYTES);
     }
 
     // Sprites too big for the cap together get smaller pictures, not more memory.
@@ -233,6 +276,7 @@ private Q_SLOTS:
         QVERIFY(!root);
         QVERIFY(most > 0);
         QVERIFY(most <= RaysSprite::CAP_BYTES);
+        _clock->advance(KEEP_MS);
         QCOMPARE(RaysSprite::picture_bytes(), qsizetype(0));
     }
 };

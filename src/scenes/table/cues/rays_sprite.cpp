@@ -1,5 +1,6 @@
 #include "scenes/table/cues/rays_sprite.h"
 
+#include "core/clock.h"
 #include "scenes/table/cues/claim_fx.h"
 #include "scenes/table/cues/strip_blit.h"
 #include "stage/texture_cache.h"
@@ -81,6 +82,26 @@ struct RaysSprite::Pictures {
         return sets;
     }
 
+    // Sets whose last sprite has gone, oldest first, each with the time it is freed at.
+    struct Kept {
+        std::shared_ptr<Pictures> set;
+        qint64 until_ms = 0;
+    };
+    static std::vector<Kept>& kept() {
+        static std::vector<Kept> sets;
+        return sets;
+    }
+
+    // Holds a set its last sprite lets go of for KEEP_SEC more.
+    static void keep(std::shared_ptr<Pictures> set) {
+        const qint64 ms = std::llround(KEEP_SEC * 1000);
+        kept().push_back({std::move(set), Clock::instance().now_ms() + ms});
+        Clock::instance().after(ms, [] {
+            const qint64 now = Clock::instance().now_ms();
+            std::erase_if(kept(), [now](const Kept& k) { return k.until_ms <= now; });
+        });
+    }
+
     // The set for a tint at a wanted side, shared while anyone holds it. Under the cap it
     // takes fewer angles first, down to MIN_STEPS, then smaller pictures.
     static std::shared_ptr<Pictures> get(const QColor& tint, int wanted) {
@@ -95,6 +116,9 @@ struct RaysSprite::Pictures {
         set->key = key;
         set->tint = tint;
         set->wanted = wanted;
+        // Sets kept past their last sprite give way to a new one before the cap does.
+        while (!kept().empty() && set_bytes(wanted, t.steps) > t.cap_bytes - reserved_bytes())
+            kept().erase(kept().begin());
         const qsizetype left = std::max<qsizetype>(t.cap_bytes - reserved_bytes(), 0);
         int steps = std::max(1, t.steps);
         while (steps - 2 >= MIN_STEPS && set_bytes(wanted, steps) > left) steps -= 2;
@@ -152,7 +176,13 @@ RaysSprite::RaysSprite(qreal side, const QColor& tint, qreal grown, QGraphicsIte
     set_pivot(QPointF(side / 2, side / 2));
 }
 
-RaysSprite::~RaysSprite() = default;
+RaysSprite::~RaysSprite() {
+    if (_pictures && _pictures.use_count() == 1) Pictures::keep(std::move(_pictures));
+}
+
+void RaysSprite::drop_kept() {
+    Pictures::kept().clear();
+}
 
 qsizetype RaysSprite::picture_bytes() {
     return made_bytes();
