@@ -31,7 +31,6 @@
 #include <algorithm>
 #include <ctime>
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 using Bench::quantile;
@@ -249,7 +248,9 @@ struct WinFigures {
     double rays_mb = 0;  // the most the rays' pictures held at once
 };
 
-WinFigures run_win(FrameClock& clock) {
+// remade: the rays' pictures freed before each pair, as after a quiet spell; else the pair
+// before's are still kept (they outlive their last sprite) and drawn again.
+WinFigures run_win(FrameClock& clock, bool remade = false) {
     Stage stage;
     stage.resize(Stage::BASE_LANDSCAPE);
     auto* board = new Control(stage.root());
@@ -285,6 +286,7 @@ WinFigures run_win(FrameClock& clock) {
             // The confetti of the pair before is over by now.
             for (QGraphicsItem* c : layer->childItems())
                 if (auto* e = qgraphicsitem_cast<ParticleEmitter*>(c); e && !e->running()) delete e;
+            if (remade) RaysSprite::drop_kept();
             for (const QPointF& at : {QPointF(640, 205), QPointF(910, 330)}) ClaimFx::pop(layer, at, "hu", 1.0, shake);
         }
         clock.step(1.0 / 60);
@@ -320,35 +322,18 @@ void print_win(const WinFigures& win) {
                 WIN_GOAL_CPU * 100, win.main_share * 100, win.rays_mb, WIN_GOAL_RAYS_MB);
 }
 
-// A big effect's rays drawn at every angle on a stage of their own, which holds their pictures
-// while it lives: the cues' rays of the same tint and size share them.
-std::unique_ptr<Stage> keep_rays() {
-    auto stage = std::make_unique<Stage>();
-    stage->resize(Stage::BASE_LANDSCAPE);
-    auto* holder = new Control(stage->root());
-    holder->setPos(640, 360);
-    auto* rays = new RaysSprite(2.4 * ClaimFx::H_BIG, ClaimFx::rays_tint(QStringLiteral("hu")), 1.25, holder);
-    QImage frame(Stage::BASE_LANDSCAPE, QImage::Format_ARGB32_Premultiplied);
-    for (int i = 0; i <= RaysSprite::STEPS; ++i) {
-        rays->setRotation(i * RaysSprite::SPAN / RaysSprite::STEPS);
-        QPainter p(&frame);
-        stage->stage_scene()->render(&p, QRectF(frame.rect()), stage->sceneRect());
-    }
-    return stage;
-}
-
 // With --rays-variants: the win cue again for a few ways of drawing the rays, taken in turns
 // so that a busy machine weighs on each alike; medians of the rounds.
 void compare_rays(FrameClock& clock) {
     struct Variant {
         const char* name;
         RaysSprite::Tuning tuning;
-        bool kept = false;  // the pictures made once and held across the cues
+        bool remade = false;  // the pictures made again for each pair
     };
     constexpr qsizetype NO_CAP = qsizetype(1) << 40;
     const std::vector<Variant> variants = {
         {"as built (16 MB cap)", {}},
-        {"as built, pictures kept", {}, true},
+        {"as built, made for each pair", {}, true},
         {"24 angles, no cap", {24, 1.0, NO_CAP}},
         {"12 angles", {12, 1.0, NO_CAP}},
         {"24 angles, half size, scaled up", {24, 0.5, NO_CAP}},
@@ -358,9 +343,7 @@ void compare_rays(FrameClock& clock) {
     for (int r = 0; r < ROUNDS; ++r)
         for (size_t v = 0; v < variants.size(); ++v) {
             RaysSprite::set_tuning(variants[v].tuning);
-            std::unique_ptr<Stage> keeper;
-            if (variants[v].kept) keeper = keep_rays();
-            runs[v].push_back(run_win(clock));
+            runs[v].push_back(run_win(clock, variants[v].remade));
         }
     RaysSprite::set_tuning({});
     std::printf("the same win cue by way of drawing the rays, medians of %d rounds taken in turns:\n", ROUNDS);
@@ -414,6 +397,8 @@ int main(int argc, char** argv) {
     std::printf("a win cue of two winners over the full board (bursts, sparkles, confetti, shake), "
                 "repainted whole:\n");
     print_win(run_win(clock));
+    std::printf("the same with the rays' pictures made again for each pair, as after a quiet spell:\n");
+    print_win(run_win(clock, true));
     if (app.arguments().contains(QStringLiteral("--rays-variants"))) compare_rays(clock);
     return 0;
 }
