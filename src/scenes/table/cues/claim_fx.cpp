@@ -32,6 +32,19 @@ constexpr int HALO_PX = 128;
 constexpr qreal RAYS_GROWN = 1.0;
 constexpr qreal RAYS_GROWN_BIG = 1.25;
 
+// The pictures of effect pieces by what they show and their pixel size, shared while some
+// sprite holds them: two winners' effects land together and draw alike.
+QHash<QString, QPixmap>& shared_pictures() {
+    static QHash<QString, QPixmap> made;
+    return made;
+}
+
+// Forgets a shared picture no sprite holds any more.
+void let_go(const QString& key) {
+    auto& made = shared_pictures();
+    if (auto it = made.find(key); it != made.end() && it->isDetached()) made.erase(it);
+}
+
 // One picture of an effect (the character, the halo), centred on its parent's origin and
 // scaling about its own centre. While it grows or shrinks it is drawn from one picture made at
 // its resting size, transformed by the painter. Once its size holds, a picture at its device
@@ -43,11 +56,20 @@ public:
 
     using Make = std::function<QPixmap(const QSize&)>;
 
-    FxSprite(const QSizeF& size, Make make, QGraphicsItem* parent) : Control(parent), _make(std::move(make)) {
+    // key: what the pictures show, the same for every sprite that draws alike.
+    FxSprite(const QSizeF& size, const QString& key, Make make, QGraphicsItem* parent)
+        : Control(parent), _key(key), _make(std::move(make)) {
         set_mouse_filter(MouseFilter::IGNORE);
         resize(size);
         setPos(-size.width() / 2, -size.height() / 2);
         set_pivot(QPointF(size.width() / 2, size.height() / 2));
+    }
+    ~FxSprite() override {
+        const QString rest = _rest.key, still = _still.key;
+        _rest = {};
+        _still = {};
+        let_go(rest);
+        let_go(still);
     }
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) override {
@@ -62,7 +84,7 @@ public:
         const std::optional<int> quarter = DevicePixels::quarter_turns(device);
         if (still && quarter == 0) {
             const QSize px = DevicePixels::pixel_size(painter, rect());
-            if (_still.pm.isNull() || _still.px != px) _still = {_make(px), px};
+            if (_still.pm.isNull() || _still.px != px) take(_still, px);
             // A blit gains nothing from smoothing, and with it on the raster engine hands a tall
             // picture to the thread pool instead of its plain blit.
             painter->save();
@@ -77,7 +99,7 @@ public:
         const QSize px(std::max(1, int(std::lround(size().width() * steady))),
                        std::max(1, int(std::lround(size().height() * steady))));
         if (_rest.pm.isNull() || _rest.px != px) {
-            _rest = {_make(px), px};
+            take(_rest, px);
             _rest_img = _soft ? _rest.pm.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied) : QImage();
             _rest_cols = StripBlit::extents_of(_rest_img);
         }
@@ -102,7 +124,21 @@ private:
     struct Picture {
         QPixmap pm;
         QSize px;
+        QString key;
     };
+    // The shared picture at px, made if no sprite holds it.
+    void take(Picture& pic, const QSize& px) {
+        const QString old = pic.key;
+        pic.key = QStringLiteral("%1|%2x%3").arg(_key).arg(px.width()).arg(px.height());
+        pic.px = px;
+        auto& made = shared_pictures();
+        auto it = made.find(pic.key);
+        if (it == made.end()) it = made.insert(pic.key, _make(px));
+        pic.pm = *it;
+        if (old != pic.key) let_go(old);
+    }
+
+    QString _key;
     Make _make;
     Picture _rest;
     QImage _rest_img;  // a soft sprite's, for the strip
@@ -202,7 +238,7 @@ Control* ClaimFx::pop(Control* layer, const QPointF& at, const QString& kind, do
     auto* rays = new RaysSprite(2.4 * h, rays_tint(kind), big ? RAYS_GROWN_BIG : RAYS_GROWN, root);
     rays->setObjectName(QStringLiteral("Rays"));
     rays->setOpacity(0.0);
-    auto* halo = new FxSprite(QSizeF(2.0 * h, 1.6 * h),
+    auto* halo = new FxSprite(QSizeF(2.0 * h, 1.6 * h), QStringLiteral("halo|%1").arg(color.rgba(), 0, 16),
                               [color](const QSize& px) { return scaled_to(halo_picture(color), px); }, root);
     halo->setObjectName(QStringLiteral("Halo"));
     halo->set_soft(true);
@@ -210,7 +246,8 @@ Control* ClaimFx::pop(Control* layer, const QPointF& at, const QString& kind, do
     const QPixmap glyph = ClaimBadge::char_texture(kind);
     const QSizeF natural = glyph.isNull() ? QSizeF(h, h) : QSizeF(glyph.size()) / glyph.devicePixelRatio();
     const qreal k = ClaimBadge::glyph_scale(natural, h, 1.9 * h);
-    auto* character = new FxSprite(natural * k, [glyph](const QSize& px) { return scaled_to(glyph, px); }, root);
+    auto* character = new FxSprite(natural * k, QStringLiteral("glyph|") + kind,
+                                   [glyph](const QSize& px) { return scaled_to(glyph, px); }, root);
     character->setObjectName(QStringLiteral("Character"));
 
     QPointer<Control> layer_ref(layer);
