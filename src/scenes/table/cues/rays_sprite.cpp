@@ -92,8 +92,10 @@ struct RaysSprite::Pictures {
         return sets;
     }
 
-    // Holds a set its last sprite lets go of for KEEP_SEC more.
+    // Holds a set its last sprite lets go of for KEEP_SEC more: its halves, not the picture
+    // they are cut from, which is read again should another half be wanted.
     static void keep(std::shared_ptr<Pictures> set) {
+        set->flat = QPixmap();
         const qint64 ms = std::llround(KEEP_SEC * 1000);
         kept().push_back({std::move(set), Clock::instance().now_ms() + ms});
         Clock::instance().after(ms, [] {
