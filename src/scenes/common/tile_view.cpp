@@ -276,6 +276,9 @@ public:
                              std::round(dev.top()) - body_px.top());
             painter->save();
             painter->setWorldTransform(QTransform());
+            // Whole pixels either way; with smoothing on, the raster engine leaves its plain blit
+            // and hands each tall picture to the thread pool.
+            painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
             painter->drawPixmap(at / dpr, _picture);
             painter->restore();
         } else {
