@@ -40,31 +40,28 @@ void PaintCache::paint(QPainter* painter, const QRectF& area, size_t state, cons
     // Moved by whole pixels the picture is the same; by a fraction, or scaled, it is redrawn so
     // its edges fall where a direct paint puts them.
     const QTransform phase = device * QTransform::fromTranslate(-pixels.left(), -pixels.top());
-    const qreal opacity = painter->opacity();
+    // Made opaque and blitted at the painter's opacity, so a control fading in or out keeps its
+    // one picture rather than having it remade on each step of the fade.
     if (_picture.isNull() || _picture.size() != pixels.size() || _area != area || _state != state ||
-        !same(_phase, phase) || !same(_opacity, opacity)) {
+        !same(_phase, phase)) {
         QPixmap picture(pixels.size());
         picture.fill(Qt::transparent);
         {
             QPainter p(&picture);
             p.setRenderHints(painter->renderHints());
             p.setTransform(phase);
-            // Baked in, so overlapping layers (shadow, outline, fill) blend as they do directly.
-            p.setOpacity(opacity);
             draw(&p);
         }
         _picture = picture;
         _area = area;
         _state = state;
         _phase = phase;
-        _opacity = opacity;
         g_renders.fetch_add(1, std::memory_order_relaxed);
     }
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
     _picture.setDevicePixelRatio(dpr);
     painter->save();
     painter->setWorldTransform(QTransform());
-    painter->setOpacity(1);
     painter->drawPixmap(QPointF(pixels.topLeft()) / dpr, _picture);
     painter->restore();
 }

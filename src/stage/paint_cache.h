@@ -31,5 +31,4 @@ private:
     QRectF _area;
     size_t _state = 0;
     QTransform _phase;  // the device transform less its whole-pixel translation
-    qreal _opacity = 1;
 };

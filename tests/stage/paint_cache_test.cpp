@@ -145,6 +145,37 @@ private Q_SLOTS:
         QCOMPARE(renders_for(QTransform::fromTranslate(200, 10).rotate(90)), 0u);
     }
 
+    // A screen fading in changes its controls' opacity on every frame: they keep their one
+    // picture through the fade, each step shows part of the label, and at full opacity the
+    // label is painted as it is directly.
+    void a_fade_remakes_no_picture_per_step_data() {
+        QTest::addColumn<QList<qreal>>("steps");
+        QTest::newRow("in to opaque") << QList<qreal>{0.04, 0.3, 0.55, 0.8, 0.95, 1.0};
+        QTest::newRow("in to half") << QList<qreal>{0.02, 0.15, 0.3, 0.45, 0.5};
+        QTest::newRow("out from opaque") << QList<qreal>{1.0, 0.8, 0.5, 0.2, 0.05};
+    }
+    void a_fade_remakes_no_picture_per_step() {
+        QFETCH(QList<qreal>, steps);
+        auto label = dressed_label(true, true);
+        const QTransform at = QTransform::fromTranslate(20, 30);
+        const auto at_opacity = [&](qreal opacity, bool direct) {
+            return picture(at, [&](QPainter* p) {
+                p->setOpacity(opacity);
+                direct ? paint_directly(p, label.get()) : paint_item(p, label.get());
+            });
+        };
+        const quint64 before = PaintCache::renders();
+        QList<QImage> shown;
+        for (const qreal opacity : steps) shown << at_opacity(opacity, false);
+        QCOMPARE(PaintCache::renders() - before, 1u);
+        const QImage bare = picture(at, [](QPainter*) {});
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            QVERIFY2(shown[i] != bare, qPrintable(QString::number(steps[i])));
+            if (steps[i] < 1) QVERIFY2(max_difference(shown[i], at_opacity(1, true)) > 4, qPrintable(QString::number(steps[i])));
+        }
+        QVERIFY(max_difference(at_opacity(1, false), at_opacity(1, true)) <= 4);
+    }
+
     void each_change_of_the_look_remakes_the_picture_data() {
         QTest::addColumn<std::function<void(Label*)>>("change");
         using Change = std::function<void(Label*)>;
