@@ -35,13 +35,6 @@ qint64 pinned_sum(qint64 a, qint64 b) {
     return sum;
 }
 
-qint64 pinned_difference(qint64 a, qint64 b) {
-    qint64 difference = 0;
-    if (__builtin_sub_overflow(a, b, &difference))
-        return b < 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
-    return difference;
-}
-
 }  // namespace
 
 Net::Net(SocketFactory factory, QObject* parent)
@@ -71,6 +64,13 @@ Net& Net::instance() {
 MessagePtr Net::new_message(int proto_id) const {
     auto it = _classes.find(proto_id);
     return it == _classes.end() ? nullptr : MessagePtr(it->second->New());
+}
+
+qint64 Net::pinned_difference(qint64 a, qint64 b) {
+    qint64 difference = 0;
+    if (__builtin_sub_overflow(a, b, &difference))
+        return b < 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return difference;
 }
 
 qint64 Net::server_now_ms() const { return pinned_sum(_wall_ms(), _server_time_offset_ms); }

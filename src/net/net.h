@@ -65,6 +65,11 @@ public:
     [[nodiscard]] QCoro::Task<MessagePtr> request(int proto_id, const google::protobuf::Message* msg);
     [[nodiscard]] MessagePtr new_message(int proto_id) const;
     [[nodiscard]] qint64 server_now_ms() const;
+    // Milliseconds from now on the server's clock to server_ms (a deadline off the wire),
+    // pinned at the ends of the 64-bit range.
+    [[nodiscard]] qint64 ms_until(qint64 server_ms) const { return pinned_difference(server_ms, server_now_ms()); }
+    // a - b, pinned at the ends of the 64-bit range instead of wrapping.
+    [[nodiscard]] static qint64 pinned_difference(qint64 a, qint64 b);
 
     // Once per display frame, with the seconds since the previous one.
     void update(double dt);

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 
 using namespace mahjong;
@@ -377,6 +378,30 @@ private Q_SLOTS:
         _board->tick(st, {.my_seat = 0, .live = false}, 9'000, 15'000);
         QCOMPARE(_board->zones().value(2).view->ratio(), -1.0);
         QCOMPARE(_board->center()->seconds(), -1);
+    }
+
+    // The deadline comes off the wire: one far in the past shows no count, one at the end of the range counts a day.
+    void turn_timers_past_the_range_data() {
+        QTest::addColumn<qint64>("deadline_ms");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<bool>("urgent");
+        QTest::newRow("lowest") << std::numeric_limits<qint64>::min() << -1 << -1.0 << false;
+        QTest::newRow("highest") << std::numeric_limits<qint64>::max() << 24 * 3600 << 1.0 << false;
+    }
+    void turn_timers_past_the_range() {
+        QFETCH(qint64, deadline_ms);
+        QFETCH(int, seconds);
+        QFETCH(double, ratio);
+        QFETCH(bool, urgent);
+        TableState st = mid_round(4, 0);
+        st.deadline_ms = deadline_ms;
+        render(st, room_of(4), {.my_seat = 0});
+        _board->tick(st, {.my_seat = 0}, 9'000, 15'000);
+        SeatView* mine = _board->zones().value(0).view;
+        QCOMPARE(_board->center()->seconds(), seconds);
+        QCOMPARE(mine->ratio(), ratio);
+        QCOMPARE(mine->urgent(), urgent);
     }
 
     void shots_data() {

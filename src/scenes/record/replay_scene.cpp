@@ -24,6 +24,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <limits>
 
 using namespace mahjong;
 using Nodes::named;
@@ -137,7 +138,8 @@ RoomInfo ReplayScene::room_of(const MatchSummary& summary, int round_count) {
     }
     RoomOptions* o = room.mutable_options();
     o->set_ruleset(summary.ruleset());
-    o->set_player_count(std::max(highest + 1, summary.seats_size()));
+    o->set_player_count(std::max(highest < std::numeric_limits<int>::max() ? highest + 1 : highest,
+                                  summary.seats_size()));
     o->set_rounds(std::max(round_count, summary.rounds()));
     o->set_base_micro(summary.base_micro());
     return room;

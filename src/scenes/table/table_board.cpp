@@ -1,5 +1,6 @@
 #include "scenes/table/table_board.h"
 
+#include "net/net.h"
 #include "scenes/common/tile_view.h"
 #include "scenes/table/layout/table_layout.h"
 #include "scenes/table/layout/table_space.h"
@@ -531,7 +532,9 @@ void TableBoard::tick(const TableState& state, const BoardView& view, qint64 now
                       int turn_total_ms) {
     const int n = _seat_count;
     const int shown = TableState::shown_turn(state, n);
-    const qint64 left = state.deadline_ms - now_ms;
+    // Within a day either way: the deadline comes off the wire and may lie anywhere.
+    constexpr qint64 DAY_MS = 24 * 3600 * 1000;
+    const qint64 left = std::clamp<qint64>(Net::pinned_difference(state.deadline_ms, now_ms), -DAY_MS, DAY_MS);
     for (auto it = _zones.cbegin(); it != _zones.cend(); ++it) {
         const bool active = it.key() == shown && !state.ended;
         double ratio = -1;

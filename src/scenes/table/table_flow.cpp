@@ -16,7 +16,9 @@
 #include "ui/screens/scene_fade.h"
 #include "ui/sound/sfx.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace mahjong;
 
@@ -216,8 +218,8 @@ void TableFlow::update_dismiss_progress() {
     const int total = room ? room->players_size() : 0;
     int left = 0;
     if (_dismiss_deadline_ms > 0) {
-        const double ms = double(_dismiss_deadline_ms - Net::instance().server_now_ms());
-        left = std::max(int(std::ceil(ms / 1000.0)), 0);
+        const double ms = double(Net::instance().ms_until(_dismiss_deadline_ms));
+        left = int(std::clamp(std::ceil(ms / 1000.0), 0.0, double(std::numeric_limits<int>::max())));
     }
     const QString text =
         QStringLiteral("已同意 %1/%2 · 还剩 %3 秒\n到时没表态的算拒绝，全部同意才解散")

@@ -22,6 +22,7 @@
 #include "ui/theme/palette.h"
 #include "ui/theme/ui_style.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace mahjong;
@@ -188,7 +189,9 @@ void TableHud::tick() {
     const bool counting = (my_discard_turn() || my_claim_window()) && st.deadline_ms > 0;
     qint64 left_ms = 0;
     if (counting) {
-        left_ms = std::max<qint64>(st.deadline_ms - Net::instance().server_now_ms(), 0);
+        // Up to a day: a deadline off the wire may lie anywhere.
+        constexpr qint64 DAY_MS = 24 * 3600 * 1000;
+        left_ms = std::clamp<qint64>(Net::instance().ms_until(st.deadline_ms), 0, DAY_MS);
         const int second = int((left_ms + 999) / 1000);
         if (second != _last_second) {
             if (_last_second >= 0 && second < _last_second && second <= URGENT_SEC && second > 0) {
