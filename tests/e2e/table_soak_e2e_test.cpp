@@ -22,18 +22,15 @@
 #include "support/app_at_table.h"
 #include "support/devserver_process.h"
 #include "support/seat_view_diff.h"
+#include "support/soak_probe.h"
 #include "ui/screens/scene_fade.h"
 #include "ui/screens/screen_host.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cmath>
-#include <malloc.h>
-#include <unistd.h>
 
 namespace {
 
@@ -43,40 +40,6 @@ constexpr double PACE = 3;
 // From the third match on the caches are warm: what grows after that does not stop.
 constexpr int WARM_MATCH = 3;
 constexpr double MAX_GROWTH = 0.10;
-
-// Resident memory once the allocator has handed back the pages it holds free: what it keeps
-// for later depends on the order of frees and would hide a trend under its noise.
-double resident_mb() {
-    malloc_trim(0);
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    const QList<QByteArray> fields = f.readAll().split(' ');
-    return fields.size() > 1
-               ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0)
-               : 0;
-}
-
-// What the allocator has handed out and not had back.
-double heap_mb() {
-    const struct mallinfo2 m = mallinfo2();
-    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
-}
-
-// The system's clock, sped up: its timers fire and its time moves `pace` times as fast.
-class FastClock final : public Clock {
-public:
-    explicit FastClock(double pace) : _pace(pace) { Clock::install(this); }
-    ~FastClock() override { Clock::install(nullptr); }
-    qint64 now_ms() const override { return qint64(double(_system.now_ms()) * _pace); }
-    void after(qint64 ms, std::function<void()> fn) override {
-        _system.after(qint64(std::ceil(double(ms) / _pace)), std::move(fn));
-    }
-    void defer(std::function<void()> fn) override { _system.defer(std::move(fn)); }
-
-private:
-    SystemClock _system;
-    double _pace;
-};
 
 // One match as the table saw it.
 struct Played {
