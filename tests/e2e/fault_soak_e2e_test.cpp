@@ -205,6 +205,11 @@ private Q_SLOTS:
                                       app->net().state() == Net::CONNECTED;
                     const QJsonObject v =
                         server.ctl({{"cmd", "seat_view"}, {"room", room}, {"seat", me}});
+                    // A control line waits in an event loop, where the table may have closed.
+                    if (!table) {
+                        cut_off = true;
+                        return true;
+                    }
                     if (v.value("ok").toBool() && v.contains("latest_seq")) {
                         latest = qint64(v.value("latest_seq").toDouble());
                         if (back && st.max_seq == latest &&
@@ -264,6 +269,10 @@ private Q_SLOTS:
                                             {"flush", false}});
                                 break;
                         }
+                    }
+                    if (!table) {
+                        cut_off = true;
+                        return true;
                     }
                     SettlePanel* settle = table->settle_panel();
                     if (table->flow()->card() == TableFlow::Card::ROUND_THEN_MATCH &&
