@@ -26,6 +26,7 @@
 #include "support/devserver_process.h"
 #include "support/seat_view_diff.h"
 #include "support/soak_probe.h"
+#include "support/test_data_dir.h"
 #include "ui/screens/scene_fade.h"
 #include "ui/screens/screen_host.h"
 
@@ -34,7 +35,6 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <random>
@@ -88,15 +88,9 @@ Plan draw_plan(std::mt19937& rng) {
 class FaultSoakE2eTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir _data;
+    TestDataDir _data;
 
 private Q_SLOTS:
-    void initTestCase() { UserFiles::set_data_dir_for_tests(_data.path()); }
-    void cleanupTestCase() {
-        UserFiles::set_data_dir_for_tests(std::nullopt);
-        AppConfig::set_args_for_tests(std::nullopt);
-    }
-
     void matches_survive_cut_connections() {
         const int budget = env_int("MJ_SOAK_DROPS", 20);
         const auto seed =

@@ -10,6 +10,7 @@
 #include "stage/label.h"
 #include "stage/stage.h"
 #include "support/devserver_process.h"
+#include "support/test_data_dir.h"
 #include "ui/overlay/reconnect_mask.h"
 #include "ui/overlay/toast.h"
 #include "ui/overlay/toast_stack.h"
@@ -41,15 +42,9 @@ void save_shot(Stage& stage, const QString& name) {
 class ReconnectE2eTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir _data;
+    TestDataDir _data;
 
 private Q_SLOTS:
-    void initTestCase() { UserFiles::set_data_dir_for_tests(_data.path()); }
-    void cleanupTestCase() {
-        UserFiles::set_data_dir_for_tests(std::nullopt);
-        AppConfig::set_args_for_tests(std::nullopt);
-    }
-
     void mask_counts_down_and_retry_reconnects() {
         DevServerProcess server(QStringLiteral(DEVSERVER));
         QVERIFY(server.start());

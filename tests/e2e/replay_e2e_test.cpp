@@ -14,10 +14,10 @@
 #include "stage/button.h"
 #include "support/app_at_table.h"
 #include "support/devserver_process.h"
+#include "support/test_data_dir.h"
 #include "ui/screens/screen_host.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace mahjong;
@@ -46,17 +46,14 @@ QStringList board_of(const TableState& st) {
 class ReplayE2eTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir _data;
+    TestDataDir _data;
     std::unique_ptr<DevServerProcess> _server;
     std::unique_ptr<App> _app;
 
 private Q_SLOTS:
-    void initTestCase() { UserFiles::set_data_dir_for_tests(_data.path()); }
     void cleanupTestCase() {
         _app.reset();
         _server.reset();
-        UserFiles::set_data_dir_for_tests(std::nullopt);
-        AppConfig::set_args_for_tests(std::nullopt);
     }
 
     void a_finished_match_replays_to_its_end() {

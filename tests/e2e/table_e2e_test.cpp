@@ -16,11 +16,11 @@
 #include "support/devserver_process.h"
 #include "support/fake_ws.h"
 #include "support/seat_view_diff.h"
+#include "support/test_data_dir.h"
 #include "ui/screens/scene_fade.h"
 #include "ui/screens/screen_host.h"
 
 #include <QJsonArray>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -34,15 +34,9 @@ constexpr int ROUND_OVER = 4;  // the engine's phase between rounds
 class TableE2eTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir _data;
+    TestDataDir _data;
 
 private Q_SLOTS:
-    void initTestCase() { UserFiles::set_data_dir_for_tests(_data.path()); }
-    void cleanupTestCase() {
-        UserFiles::set_data_dir_for_tests(std::nullopt);
-        AppConfig::set_args_for_tests(std::nullopt);
-    }
-
     void follows_two_rounds_and_a_drop() {
         DevServerProcess server(QStringLiteral(DEVSERVER));
         QVERIFY(server.start());

@@ -20,11 +20,11 @@
 #include "support/devserver_process.h"
 #include "support/scenario_json.h"
 #include "support/table_events.h"
+#include "support/test_data_dir.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace mahjong;
@@ -62,7 +62,7 @@ QJsonArray script() {
 class TableFxE2eTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir _data;
+    TestDataDir _data;
     std::unique_ptr<App> _app;
 
     void click_at(QPointF scene_pos) { press_at(*_app, scene_pos, 20); }
@@ -90,11 +90,8 @@ class TableFxE2eTest : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { UserFiles::set_data_dir_for_tests(_data.path()); }
     void cleanupTestCase() {
         _app.reset();
-        UserFiles::set_data_dir_for_tests(std::nullopt);
-        AppConfig::set_args_for_tests(std::nullopt);
     }
 
     void a_round_in_motion_and_emotes() {

@@ -20,13 +20,13 @@
 #include "support/devserver_process.h"
 #include "support/scenario_json.h"
 #include "support/table_events.h"
+#include "support/test_data_dir.h"
 #include "ui/screens/scene_fade.h"
 #include "ui/screens/screen_host.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace mahjong;
@@ -60,7 +60,7 @@ QJsonArray script() {
 class TableHintsE2eTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir _data;
+    TestDataDir _data;
 
     static void shot(App& app, const QString& name) {
         QTest::qWait(400);  // entrances settle
@@ -70,12 +70,6 @@ class TableHintsE2eTest : public QObject {
     static void click(App& app, QGraphicsItem* item) { press(app, item); }
 
 private Q_SLOTS:
-    void initTestCase() { UserFiles::set_data_dir_for_tests(_data.path()); }
-    void cleanupTestCase() {
-        UserFiles::set_data_dir_for_tests(std::nullopt);
-        AppConfig::set_args_for_tests(std::nullopt);
-    }
-
     void guide_then_waiting_tiles() {
         DevServerProcess server(QStringLiteral(DEVSERVER));
         QVERIFY(server.start());

@@ -23,6 +23,7 @@
 #include "stage/stage.h"
 #include "support/app_at_table.h"
 #include "support/devserver_process.h"
+#include "support/test_data_dir.h"
 #include "ui/overlay/confirm_card.h"
 #include "ui/overlay/toast.h"
 #include "ui/overlay/toast_stack.h"
@@ -32,7 +33,6 @@
 
 #include <QDir>
 #include <QJsonArray>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace mahjong;
@@ -73,7 +73,7 @@ QStringList texts(QGraphicsItem* node) {
 class TablePlayE2eTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir _data;
+    TestDataDir _data;
     std::unique_ptr<DevServerProcess> _server;
     std::unique_ptr<App> _app;
     TableScene* _table = nullptr;
@@ -223,17 +223,11 @@ class TablePlayE2eTest : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { UserFiles::set_data_dir_for_tests(_data.path()); }
     void cleanup() {
         _table = nullptr;
         _app.reset();
         _server.reset();
     }
-    void cleanupTestCase() {
-        UserFiles::set_data_dir_for_tests(std::nullopt);
-        AppConfig::set_args_for_tests(std::nullopt);
-    }
-
     void a_whole_match_by_the_controls() {
         QVERIFY(seat_and_open(QStringLiteral("e2e_play"), 3));
         Played p;

@@ -23,12 +23,12 @@
 #include "support/devserver_process.h"
 #include "support/seat_view_diff.h"
 #include "support/soak_probe.h"
+#include "support/test_data_dir.h"
 #include "ui/screens/scene_fade.h"
 #include "ui/screens/screen_host.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
-#include <QTemporaryDir>
 #include <QTest>
 
 
@@ -53,15 +53,9 @@ struct Played {
 class TableSoakE2eTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir _data;
+    TestDataDir _data;
 
 private Q_SLOTS:
-    void initTestCase() { UserFiles::set_data_dir_for_tests(_data.path()); }
-    void cleanupTestCase() {
-        UserFiles::set_data_dir_for_tests(std::nullopt);
-        AppConfig::set_args_for_tests(std::nullopt);
-    }
-
     void ten_matches_in_a_row() {
         DevServerProcess server(QStringLiteral(DEVSERVER));
         QVERIFY(server.start());

@@ -11,11 +11,11 @@
 #include "support/app_at_table.h"
 #include "support/devserver_process.h"
 #include "support/fake_ws.h"
+#include "support/test_data_dir.h"
 #include "ui/overlay/confirm_card.h"
 #include "ui/overlay/ui.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace mahjong;
@@ -23,7 +23,7 @@ using namespace mahjong;
 class WaitingRoomE2eTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir _data;
+    TestDataDir _data;
     std::unique_ptr<DevServerProcess> _server;
     std::unique_ptr<App> _app;
 
@@ -62,16 +62,10 @@ class WaitingRoomE2eTest : public QObject {
     QString room_id() const { return QString::fromStdString(_app->session().room()->room_id()); }
 
 private Q_SLOTS:
-    void initTestCase() { UserFiles::set_data_dir_for_tests(_data.path()); }
     void cleanup() {
         _app.reset();
         _server.reset();
     }
-    void cleanupTestCase() {
-        UserFiles::set_data_dir_for_tests(std::nullopt);
-        AppConfig::set_args_for_tests(std::nullopt);
-    }
-
     void others_join_and_the_match_starts() {
         WaitRoom* wait = open_room(QStringLiteral("e2e_wait_start"), 3);
         QVERIFY(wait);
