@@ -85,6 +85,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QStringLiteral("Tessivane"));
     QApplication::setApplicationVersion(QStringLiteral("0.1.0"));
 
+    // The login screen installs the fonts once its backdrop is made.
+    Themes::fonts_later();
     App app;
     SceneRegistry::register_all();
     Stage& stage = app.stage();
@@ -96,6 +98,7 @@ int main(int argc, char** argv) {
     });
     stage.resize(start_size());
     SceneFade::open_first(app.host(), BootScene::PATH);
+    Themes::install_fonts();  // in case the login screen could not be made
     stage.show();
     return qapp.exec();
 }

@@ -86,6 +86,9 @@ BootScene::~BootScene() = default;
 void BootScene::build() {
     Fx::fade_in(this);
     new HallBackdrop(this);
+    // The program's first text: the backdrop needed no fonts, and the system's font
+    // configuration was read meanwhile.
+    Themes::install_fonts();
 
     auto* column = new BoxContainer(Qt::Vertical, this);
     Nodes::fill_parent(column);

@@ -34,6 +34,11 @@ std::future<void>& font_config() {
     return reading;
 }
 
+bool& fonts_deferred() {
+    static bool deferred = false;
+    return deferred;
+}
+
 }  // namespace
 
 void preload() {
@@ -46,11 +51,18 @@ void preload() {
     if (!font_config().valid()) font_config() = std::async(std::launch::async, [] { FcInit(); });
 }
 
-void install() {
+void fonts_later() { fonts_deferred() = true; }
+
+void install_fonts() {
     // Two threads reading the configuration at once would each read all of it.
     if (font_config().valid()) font_config().wait();
     BundledFonts::install();
+}
+
+void install() {
+    if (!fonts_deferred()) install_fonts();
     Theme::set_global(dark());
+    // A font named, not yet matched: this needs no font configuration.
     QGuiApplication::setFont(UIStyle::font_of(Palette::FONT_BODY).at(18));
 }
 

@@ -22,7 +22,16 @@ void preload();
 
 // Loads the bundled fonts, makes the dark theme the default and the body font the
 // application's font (the light theme names no default font, so its screens use the
-// application's).
+// application's). After fonts_later() the fonts wait for install_fonts().
 void install();
+
+// The program's first screen has work before its first text: install() leaves the fonts to
+// that screen's call of install_fonts(), so that the system's font configuration is read
+// meanwhile instead of waited for. Once, before install().
+void fonts_later();
+
+// Registers the bundled fonts once the system's font configuration is read; once per process,
+// before any text is measured. Does nothing after the first call.
+void install_fonts();
 
 }  // namespace Themes
