@@ -3,7 +3,7 @@
 #include "mahjong.pb.h"
 #include "net/cmd.h"
 #include "net/codec.h"
-#include "net/qt_ws_client.h"
+#include "net/net_module.h"
 
 #include <QDateTime>
 #include <QtDebug>
@@ -14,10 +14,14 @@ namespace {
 
 Net* g_net = nullptr;
 
-// Reports itself closed until the first connection replaces it.
+// Reports itself closed until the first connection replaces it; also stands in for a socket
+// when the network module cannot be loaded.
 class IdleClient final : public WsClient {
 public:
-    bool open(const QString&, QString*) override { return false; }
+    bool open(const QString&, QString* error) override {
+        if (error) *error = QStringLiteral("no network module");
+        return false;
+    }
     void poll() override {}
     Ready ready_state() const override { return Ready::Closed; }
     bool has_message() const override { return false; }
@@ -44,7 +48,12 @@ Net::Net(SocketFactory factory, QObject* parent)
       _ws(std::make_shared<IdleClient>()) {
     Q_ASSERT(!g_net);
     g_net = this;
-    if (!_factory) _factory = [] { return std::make_unique<QtWsClient>(INBOUND_BUFFER); };
+    if (!_factory)
+        _factory = []() -> std::unique_ptr<WsClient> {
+            const NetModule* module = net_module();
+            if (!module) return std::make_unique<IdleClient>();
+            return std::unique_ptr<WsClient>(module->make_socket(INBOUND_BUFFER));
+        };
     for (const auto& [id, entry] : Cmd::entries()) _classes[id] = entry.prototype();
 }
 

@@ -44,7 +44,7 @@ public:
     using SocketFactory = std::function<std::unique_ptr<WsClient>()>;
     using WallClock = std::function<qint64()>;
 
-    // Without a factory the connection runs on QWebSocket.
+    // Without a factory the connection runs on QWebSocket, from the network module.
     explicit Net(SocketFactory factory = {}, QObject* parent = nullptr);
     ~Net() override;
 

@@ -1,15 +1,49 @@
 #include "scenes/lobby/banner_loader.h"
 
+#include "net/net_module.h"
 #include "ui/theme/rounded.h"
 
-#include <QCoroSignal>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
 #include <QtDebug>
 
+#include <coroutine>
 #include <memory>
+
+namespace {
+
+// One fetch through the network module, awaited. The state outlives the awaiting frame, so
+// that a fetch ending after its caller is gone writes into nothing of the caller's.
+struct Fetch {
+    struct State {
+        bool done = false;
+        bool ok = false;
+        QByteArray body;
+        std::coroutine_handle<> waiter;
+    };
+    std::shared_ptr<State> state = std::make_shared<State>();
+
+    Fetch(const QUrl& url, int timeout_ms, qint64 max_body) {
+        const NetModule* net = net_module();
+        if (!net) {
+            state->done = true;
+            return;
+        }
+        net->get(url, timeout_ms, max_body, new std::shared_ptr<State>(state),
+                 [](void* ctx, bool ok, const QByteArray& body) {
+                     std::unique_ptr<std::shared_ptr<State>> holder(static_cast<std::shared_ptr<State>*>(ctx));
+                     State& s = **holder;
+                     s.done = true;
+                     s.ok = ok;
+                     s.body = body;
+                     if (auto h = std::exchange(s.waiter, {})) h.resume();
+                 });
+    }
+
+    bool await_ready() const noexcept { return state->done; }
+    void await_suspend(std::coroutine_handle<> h) noexcept { state->waiter = h; }
+    std::shared_ptr<State> await_resume() noexcept { return state; }
+};
+
+}  // namespace
 
 bool BannerLoader::fetchable(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
@@ -18,30 +52,15 @@ bool BannerLoader::fetchable(const QUrl& url) {
 
 QCoro::Task<QList<QImage>> BannerLoader::load(QStringList urls) {
     QList<QImage> out;
-    auto http = std::make_unique<QNetworkAccessManager>();
-    http->setTransferTimeout(TIMEOUT_MS);
     for (const QString& text : urls) {
         const QUrl url(text);
         if (!fetchable(url)) {
             qWarning().noquote() << QStringLiteral("[hall] banner skipped: not http(s)");
             continue;
         }
-        QNetworkRequest request(url);
-        request.setTransferTimeout(TIMEOUT_MS);
-        QPointer<QNetworkReply> reply = http->get(request);
-        if (!reply) continue;
-        // Too long a body is cut off as it comes, before it is ever decoded.
-        QObject::connect(reply.data(), &QNetworkReply::downloadProgress, reply.data(),
-                         [r = reply.data()](qint64 received, qint64 total) {
-                             if (received > MAX_BODY || total > MAX_BODY) r->abort();
-                         });
-        if (!reply->isFinished()) co_await qCoro(reply.data(), &QNetworkReply::finished);
-        if (!reply) continue;
-        const bool ok = reply->error() == QNetworkReply::NoError;
-        const QByteArray body = ok ? reply->readAll() : QByteArray();
-        reply->deleteLater();
-        if (!ok || body.size() > MAX_BODY) continue;
-        const QImage image = QImage::fromData(body);
+        const auto fetched = co_await Fetch(url, TIMEOUT_MS, MAX_BODY);
+        if (!fetched->ok || fetched->body.size() > MAX_BODY) continue;
+        const QImage image = QImage::fromData(fetched->body);
         if (image.isNull()) continue;
         out << Rounded::image(image, RADIUS);
     }
