@@ -96,8 +96,13 @@ void BootScene::build() {
     column->set_spacing(14);
     column->add_stretch(1);
 
-    // Brand title and subtitle.
+    // Brand title and subtitle, put in the column before they are dressed: a label outside a
+    // layout measures its text at every override, and the title face would first be set up at
+    // the default size for nothing.
     _title = named(new Label(BRAND), QStringLiteral("Title"));
+    column->add(_title, 0, Qt::AlignHCenter);
+    _sub = named(new Label(SUBTITLE), QStringLiteral("Sub"));
+    column->add(_sub, 0, Qt::AlignHCenter);
     UIStyle::font(_title, Palette::FONT_TITLE, 72);
     UIStyle::font_color(_title, Qt::white);
     _title->add_color_override(ThemeKey::FONT_OUTLINE_COLOR, HallPalette::ORANGE_DARK);
@@ -106,13 +111,10 @@ void BootScene::build() {
                                Colors::at_alpha(HallPalette::SHADOW, 0.35));
     _title->add_constant_override(ThemeKey::SHADOW_OFFSET_X, 0);
     _title->add_constant_override(ThemeKey::SHADOW_OFFSET_Y, 5);
-    column->add(_title, 0, Qt::AlignHCenter);
-    _sub = named(new Label(SUBTITLE), QStringLiteral("Sub"));
     UIStyle::font(_sub, Palette::FONT_BOLD, 20);
     UIStyle::font_color(_sub, Colors::at_alpha(Qt::white, 0.92));
     _sub->add_color_override(ThemeKey::FONT_SHADOW_COLOR,
                              Colors::at_alpha(HallPalette::TEXT, 0.35));
-    column->add(_sub, 0, Qt::AlignHCenter);
 
     // The form: fields, buttons and the connection line.
     _card = named(new PanelContainer, QStringLiteral("Card"));
@@ -147,9 +149,9 @@ void BootScene::build() {
     _dot = named(new StatusDot, QStringLiteral("Dot"));
     line->add(_dot, 0, Qt::AlignVCenter);
     _status = named(new Label, QStringLiteral("StatusText"));
+    line->add(_status, 0, Qt::AlignVCenter);
     _status->set_variant(Variant::SUBTLE_LABEL);
     _status->add_font_size_override(14);
-    line->add(_status, 0, Qt::AlignVCenter);
     _card->add(line, 0, Qt::AlignHCenter);
     column->add(_card, 0, Qt::AlignHCenter);
     column->add_stretch(1);
