@@ -65,8 +65,10 @@ LineEdit* field(const QString& name, const QString& placeholder, bool masked) {
     return e;
 }
 
-Button* wide_button(const QString& name, const QString& text, const QString& variant) {
+// Put in the card before it is dressed, so that its text is measured once the layout asks.
+Button* wide_button(PanelContainer* card, const QString& name, const QString& text, const QString& variant) {
     auto* b = named(new Button(text), name);
+    card->add(b, 0, Qt::AlignLeft);
     b->set_variant(variant);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     b->setMinimumHeight(variant == Variant::GHOST_BUTTON ? 36 : 50);
@@ -133,16 +135,13 @@ void BootScene::build() {
     _card->add(_nick_box, 0, Qt::AlignLeft);
     _nick_box->hide();
 
-    _login_btn = wide_button(QStringLiteral("LoginButton"), QStringLiteral("登 录"),
+    _login_btn = wide_button(_card, QStringLiteral("LoginButton"), QStringLiteral("登 录"),
                              Variant::PRIMARY_BUTTON);
-    _guest_btn = wide_button(QStringLiteral("GuestButton"), QStringLiteral("游客试玩"),
+    _guest_btn = wide_button(_card, QStringLiteral("GuestButton"), QStringLiteral("游客试玩"),
                              Variant::SECONDARY_BUTTON);
-    _switch_btn = wide_button(QStringLiteral("SwitchBtn"), QStringLiteral("没有账号？注册"),
+    _switch_btn = wide_button(_card, QStringLiteral("SwitchBtn"), QStringLiteral("没有账号？注册"),
                               Variant::GHOST_BUTTON);
-    for (Button* b : {_login_btn, _guest_btn, _switch_btn}) {
-        b->set_focusable(false);
-        _card->add(b, 0, Qt::AlignLeft);
-    }
+    for (Button* b : {_login_btn, _guest_btn, _switch_btn}) b->set_focusable(false);
 
     auto* line = new BoxContainer(Qt::Horizontal);
     line->set_spacing(8);
