@@ -1,5 +1,6 @@
 #include "stage/text_draw.h"
 
+#include "stage/pool_paint.h"
 #include "stage/style_box.h"
 
 #include <QFontMetricsF>
@@ -7,10 +8,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSemaphore>
 #include <QTextLayout>
-#include <QThread>
-#include <QThreadPool>
 
 #include <cmath>
 #include <vector>
@@ -175,20 +173,8 @@ bool draw_outlined(QPainter* painter, const QPainterPath& path, const QColor& fi
     const QRect out_box = qAlpha(shadow.color) > 0 ? box | box.translated(shadow.offset) : box;
     const QRgb f = fill.rgba(), o = outline.rgba();
     QImage out;
-    QThreadPool* pool = QThreadPool::globalInstance();
-    if (pool->contains(QThread::currentThread())) {
-        out = outlined_image(path, t, box, out_box, f, o, reach, shadow);
-    } else {
-        // Qt's raster engine hands each large part of a fill to the global pool and waits for
-        // it, a thread switch and back for every few dozen rows of glyphs. On a thread of that
-        // pool it fills at once, so the whole picture is made there for one wait.
-        QSemaphore made;
-        pool->start([&] {
-            out = outlined_image(path, t, box, out_box, f, o, reach, shadow);
-            made.release();
-        });
-        made.acquire();
-    }
+    // The whole picture is made on a pool thread, for one wait instead of one for each part of it.
+    PoolPaint::run([&] { out = outlined_image(path, t, box, out_box, f, o, reach, shadow); });
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     out.setDevicePixelRatio(dpr);
     painter->save();
@@ -246,12 +232,18 @@ void draw(QPainter* painter, const QRectF& rect, const QStringList& lines, const
                 y += line_h;
                 continue;
             }
-            if (shadow) painter->fillPath(path.translated(look.shadow_offset), tinted(look.shadow_color, tint));
+            // The path is made here, where the fonts are; only its filling goes to the pool.
+            PoolPaint::run(painter, [&] {
+                if (shadow)
+                    painter->fillPath(path.translated(look.shadow_offset), tinted(look.shadow_color, tint));
+                if (outline) {
+                    QPen pen(tinted(look.outline_color, tint), look.outline_size, Qt::SolidLine, Qt::RoundCap,
+                             Qt::RoundJoin);
+                    painter->strokePath(path, pen);
+                    painter->fillPath(path, tinted(look.color, tint));
+                }
+            });
             if (outline) {
-                QPen pen(tinted(look.outline_color, tint), look.outline_size, Qt::SolidLine, Qt::RoundCap,
-                         Qt::RoundJoin);
-                painter->strokePath(path, pen);
-                painter->fillPath(path, tinted(look.color, tint));
                 y += line_h;
                 continue;
             }
