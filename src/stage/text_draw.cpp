@@ -184,6 +184,44 @@ bool draw_outlined(QPainter* painter, const QPainterPath& path, const QColor& fi
     return true;
 }
 
+// A line of glyphs at its baseline.
+struct Run {
+    QPointF base;
+    QString text;
+};
+
+// Below full opacity the raster engine blends glyphs span by span, a span for each pixel of
+// partial coverage, and hands the spans of each glyph to the thread pool and waits: a line costs
+// some forty times its opaque draw, and a screen fading in draws every line so. Drawn opaque into
+// a picture and laid on at the painter's opacity, the glyphs get the same blend in one blit. False
+// when the painter turns or shears, and nothing was drawn.
+bool draw_faded(QPainter* painter, const QList<Run>& runs, const QFontMetricsF& fm) {
+    const QTransform t = painter->deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0) return false;
+    QRectF ink;
+    for (const Run& run : runs) ink |= fm.boundingRect(run.text).translated(run.base);
+    // Two pixels for the glyphs' smoothed edges past their ink.
+    const QRect box = t.mapRect(ink).toAlignedRect().adjusted(-2, -2, 2, 2);
+    if (box.isEmpty()) return true;
+    QImage picture(box.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(0);
+    {
+        QPainter p(&picture);
+        p.setRenderHints(painter->renderHints());
+        p.setFont(painter->font());
+        p.setPen(painter->pen());
+        p.setTransform(t * QTransform::fromTranslate(-box.x(), -box.y()));
+        for (const Run& run : runs) p.drawText(run.base, run.text);
+    }
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    picture.setDevicePixelRatio(dpr);
+    painter->save();
+    painter->setWorldTransform(QTransform());
+    painter->drawImage(QPointF(box.x() / dpr, box.y() / dpr), picture);
+    painter->restore();
+    return true;
+}
+
 }  // namespace
 
 bool has(const TextLook& look, Layer layer) {
@@ -215,6 +253,10 @@ void draw(QPainter* painter, const QRectF& rect, const QStringList& lines, const
     const bool shapes = layer != Layer::GLYPHS;
     const bool outline = outlined(look);
     const bool shadow = shapes && shadowed(look);
+    // Glyphs alone are gathered while faded, to be drawn in one picture.
+    const bool gather = layer == Layer::GLYPHS && painter->opacity() < 1;
+    QList<Run> runs;
+    if (!shapes) painter->setPen(tinted(look.color, tint));
     for (const QString& line : lines) {
         const qreal w = fm.horizontalAdvance(line);
         qreal x = rect.left();
@@ -248,12 +290,16 @@ void draw(QPainter* painter, const QRectF& rect, const QStringList& lines, const
                 continue;
             }
         }
-        if (layer != Layer::SHAPES) {
+        if (gather) {
+            runs.push_back({base, line});
+        } else if (layer != Layer::SHAPES) {
             painter->setPen(tinted(look.color, tint));
             painter->drawText(base, line);
         }
         y += line_h;
     }
+    if (gather && !runs.isEmpty() && !draw_faded(painter, runs, fm))
+        for (const Run& run : runs) painter->drawText(run.base, run.text);
     painter->restore();
 }
 

@@ -158,6 +158,72 @@ private Q_SLOTS:
         QVERIFY(inked > 1000);
         QVERIFY2(worst <= 2, qPrintable(QStringLiteral("a channel off by %1").arg(worst)));
     }
+
+    // Glyphs below full opacity, as on a screen fading in, are laid on from an opaque picture:
+    // the same pixels as drawn straight at that opacity, within rounding, and in the same places.
+    void faded_glyphs_match_a_direct_draw_data() {
+        QTest::addColumn<qreal>("opacity");
+        QTest::addColumn<qreal>("dpr");
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<QStringList>("lines");
+        const QStringList one{QStringLiteral("点登录时连接服务器 Tessivane")};
+        const QStringList two{QStringLiteral("账号密码"), QStringLiteral("好友约局 · 一键开桌")};
+        QTest::newRow("first frame of a fade") << 0.08 << 1.0 << 1.0 << one;
+        QTest::newRow("half way") << 0.5 << 1.0 << 1.0 << one;
+        QTest::newRow("two lines") << 0.5 << 1.0 << 1.0 << two;
+        QTest::newRow("device ratio 2") << 0.3 << 2.0 << 1.0 << two;
+        QTest::newRow("painter scale 1.5") << 0.3 << 1.0 << 1.5 << one;
+    }
+    void faded_glyphs_match_a_direct_draw() {
+        QFETCH(qreal, opacity);
+        QFETCH(qreal, dpr);
+        QFETCH(qreal, scale);
+        QFETCH(QStringList, lines);
+        QFont font;
+        font.setPixelSize(20);
+        font.setBold(true);
+        TextLook look;
+        look.color = FILL;
+        const QSizeF logical(420 * scale, 120 * scale);
+        const QRectF rect(QPointF(10, 10), logical / scale - QSizeF(20, 20));
+        const QColor ground(40, 90, 160);
+        QImage want = canvas(logical, dpr);
+        want.fill(ground);
+        {
+            QPainter p(&want);
+            p.scale(scale, scale);
+            p.setOpacity(opacity);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            p.setFont(font);
+            p.setPen(FILL);
+            const QFontMetricsF fm(font);
+            const qreal top = rect.top() + (rect.height() - fm.height() * lines.size() -
+                                            fm.leading() * (lines.size() - 1)) / 2;
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                const qreal x = rect.left() + (rect.width() - fm.horizontalAdvance(lines[i])) / 2;
+                p.drawText(QPointF(std::round(x), std::round(top + i * (fm.height() + fm.leading()) + fm.ascent())),
+                           lines[i]);
+            }
+        }
+        QImage got = canvas(logical, dpr);
+        got.fill(ground);
+        {
+            QPainter p(&got);
+            p.scale(scale, scale);
+            p.setOpacity(opacity);
+            TextDraw::draw(&p, rect, lines, font, look, Qt::AlignCenter, Qt::white, TextDraw::Layer::GLYPHS);
+        }
+        int inked = 0, worst = 0;
+        for (int y = 0; y < want.height(); ++y)
+            for (int x = 0; x < want.width(); ++x) {
+                const QRgb a = want.pixel(x, y), b = got.pixel(x, y);
+                if (a != ground.rgb()) ++inked;
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        QVERIFY(inked > 300);
+        QVERIFY2(worst <= 3, qPrintable(QStringLiteral("a channel off by %1").arg(worst)));
+    }
 };
 
 QTEST_MAIN(TextDrawTest)
