@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -128,15 +129,20 @@ QImage outlined_image(const QPainterPath& path, const QTransform& t, const QRect
     }
     const QPoint at = box.topLeft() - out_box.topLeft();
     const int fa = qAlpha(f), oa = qAlpha(o);
+    // The glyph edge lies about half a pixel beyond the centres counted as covered; the outline's
+    // own edge is smoothed over one pixel of distance. Distances are whole squares, so the
+    // outline's coverage of each is worked out once.
+    std::vector<uchar> grown_of(size_t(*std::max_element(dist.begin(), dist.end())) + 1);
+    for (size_t sq = 0; sq < grown_of.size(); ++sq)
+        grown_of[sq] = uchar(std::lround(std::clamp(reach + 1.0 - std::sqrt(double(sq)), 0.0, 1.0) * 255));
     for (int y = 0; y < box.height(); ++y) {
         const uchar* c = cover.constScanLine(y);
         auto* row = reinterpret_cast<QRgb*>(out.scanLine(y + at.y())) + at.x();
         const int* d = dist.data() + size_t(y) * size_t(box.width());
         for (int x = 0; x < box.width(); ++x) {
-            // The glyph edge lies about half a pixel beyond the centres counted as covered; the
-            // outline's own edge is smoothed over one pixel of distance.
-            const double grown = std::clamp(reach + 1.0 - std::sqrt(double(d[x])), 0.0, 1.0);
-            const int ga = std::max(int(std::lround(grown * 255)), int(c[x]));
+            const int ga = std::max(int(grown_of[size_t(d[x])]), int(c[x]));
+            // Beyond the outline the picture keeps what lies there.
+            if (ga == 0) continue;
             // The fill over the outline, both by their coverage, premultiplied, over the shadow.
             const int fc = c[x] * fa / 255, oc = ga * oa / 255 * (255 - fc) / 255;
             const int rest = 255 - fc - oc;
