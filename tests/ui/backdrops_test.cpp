@@ -2,6 +2,7 @@
 // where the seed puts them, the suit shapes cover what their geometry says, and the drift
 // repaints only where the shapes stood and stand.
 #include "stage/frame_clock.h"
+#include "stage/stage.h"
 #include "ui/controls/felt_backdrop.h"
 #include "ui/controls/hall_backdrop.h"
 #include "ui/theme/hall_palette.h"
@@ -94,6 +95,8 @@ private Q_SLOTS:
     void drift_repaints_only_the_shapes();
     void drift_steps_are_drawn_together();
     void pictures_made_ahead_match_those_made_at_paint();
+    void pictures_made_for_the_window_match_those_made_when_placed_data();
+    void pictures_made_for_the_window_match_those_made_when_placed();
 };
 
 void BackdropsTest::felt_is_deterministic_and_darkens_its_rim() {
@@ -323,6 +326,49 @@ void BackdropsTest::pictures_made_ahead_match_those_made_at_paint() {
     };
     const QImage made_ahead = shown(true);
     QVERIFY(!made_ahead.isNull());
+    QCOMPARE(made_ahead, shown(false));
+}
+
+void BackdropsTest::pictures_made_for_the_window_match_those_made_when_placed_data() {
+    QTest::addColumn<QSize>("made_at");
+    QTest::addColumn<QSize>("shown_at");
+    QTest::newRow("the window it is shown in") << QSize(1280, 720) << QSize(1280, 720);
+    QTest::newRow("a taller window") << QSize(480, 854) << QSize(480, 854);
+    QTest::newRow("a window resized after") << QSize(1280, 720) << QSize(1000, 720);
+    QTest::newRow("scaled") << QSize(1280, 720) << QSize(1920, 1080);
+}
+
+void BackdropsTest::pictures_made_for_the_window_match_those_made_when_placed() {
+    // Made while the program's window has one size, the backdrop starts its pictures for it before
+    // it is placed; shown at another, it makes them again. The window shows what a backdrop made
+    // before there was a window to guess from shows.
+    QFETCH(QSize, made_at);
+    QFETCH(QSize, shown_at);
+    const auto shown = [&](bool guessed) {
+        std::unique_ptr<QGraphicsWidget> holder;
+        if (!guessed) {
+            holder = std::make_unique<QGraphicsWidget>();
+            new HallBackdrop(holder.get());
+        }
+        Stage stage;
+        stage.resize(made_at);
+        if (guessed) {
+            holder = std::make_unique<QGraphicsWidget>();
+            new HallBackdrop(holder.get());
+        }
+        stage.resize(shown_at);
+        stage.show();
+        if (!QTest::qWaitForWindowExposed(&stage)) return QImage();
+        holder->setParentItem(stage.root());
+        holder->resize(stage.root()->size());
+        QCoreApplication::processEvents();
+        const QImage shot = stage.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        delete holder.release();
+        return shot;
+    };
+    const QImage made_ahead = shown(true);
+    QVERIFY(!made_ahead.isNull());
+    QCOMPARE(made_ahead.size(), shown_at);
     QCOMPARE(made_ahead, shown(false));
 }
 

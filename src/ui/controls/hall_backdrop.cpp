@@ -2,14 +2,17 @@
 
 #include "stage/device_pixels.h"
 #include "stage/frame_clock.h"
+#include "stage/stage.h"
 #include "ui/theme/hall_palette.h"
 
+#include <QApplication>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QStyleOptionGraphicsItem>
+#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -19,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -89,6 +93,22 @@ QPainterPath polygon(std::initializer_list<QPointF> points, qreal r) {
     return p;
 }
 
+// Where a backdrop filling the program's window will be drawn: the scene's whole rect at the
+// window's scale. Known as soon as the window is sized, before the screen holding the backdrop
+// is built and placed, which takes longer than the sky.
+std::optional<std::pair<QSizeF, qreal>> window_fit() {
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) return std::nullopt;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const auto* stage = qobject_cast<const Stage*>(w);
+        if (!stage) continue;
+        const auto fit = Stage::fit(stage->size());
+        if (!fit) return std::nullopt;
+        const qreal s = std::min(stage->width() / fit->scene.width(), stage->height() / fit->scene.height());
+        return std::pair{fit->scene, s * stage->devicePixelRatioF()};
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 HallBackdrop::HallBackdrop(QGraphicsItem* parent) : Control(parent), _shapes(make_shapes()) {
@@ -116,7 +136,15 @@ HallBackdrop::HallBackdrop(QGraphicsItem* parent) : Control(parent), _shapes(mak
             px[x] = qRgba(qRed(px[x]), int(std::lround(qGreen(px[x]) * 0.85)), int(std::lround(qBlue(px[x]) * 0.95)),
                           qAlpha(px[x]));
     }
-    // Once the glows are made: filling the parent sizes the backdrop, which starts its pictures.
+    // Once the glows are made: the pictures for the window, most likely where the backdrop will
+    // be shown, start at once; filling the parent sizes the backdrop, which starts them for its
+    // own size unless those fit.
+    if (const auto fit = window_fit()) {
+        const QRectF r(QPointF(), fit->first);
+        start_ahead({r, QSize(std::max(1, int(std::lround(r.width() * fit->second))),
+                              std::max(1, int(std::lround(r.height() * fit->second)))),
+                     fit->second});
+    }
     set_fill_parent(true);
     if (FrameClock* clock = FrameClock::instance()) connect(clock, &FrameClock::frame, this, &HallBackdrop::advance);
 }
@@ -331,6 +359,7 @@ bool same_scale(qreal a, qreal b) {
 // while the rest of the screen is built; a paint at that size takes them instead of making
 // them. Only copies go to the worker, so it never touches the item.
 struct HallBackdrop::Ahead {
+    QSizeF size;
     QSize px;
     qreal scale = 0;
     QList<qreal> turns;
@@ -374,19 +403,33 @@ HallBackdrop::~HallBackdrop() {
 }
 
 void HallBackdrop::make_ahead() {
-    if (_ahead) _ahead->wait();
-    _ahead.reset();
+    const auto drop = [this] {
+        if (_ahead) _ahead->wait();
+        _ahead.reset();
+    };
     QGraphicsScene* on = scene();
-    if (!on || on->views().isEmpty() || size().isEmpty() || !isVisible()) return;
+    if (!on || on->views().isEmpty() || size().isEmpty() || !isVisible()) return drop();
     const QGraphicsView* view = on->views().first();
     const qreal dpr = view->devicePixelRatioF();
     const QTransform device = deviceTransform(view->viewportTransform()) * QTransform::fromScale(dpr, dpr);
-    if (DevicePixels::quarter_turns(device) != 0) return;
-    auto ahead = std::make_shared<Ahead>();
+    if (DevicePixels::quarter_turns(device) != 0) return drop();
     const QRectF r = rect();
     const QRectF d = device.mapRect(r);
-    ahead->px = QSize(std::max(1, int(std::lround(d.width()))), std::max(1, int(std::lround(d.height()))));
-    ahead->scale = std::sqrt(std::abs(device.determinant()));
+    const Target target{r, QSize(std::max(1, int(std::lround(d.width()))), std::max(1, int(std::lround(d.height())))),
+                        std::sqrt(std::abs(device.determinant()))};
+    if (_ahead && _ahead->px == target.px && same_scale(_ahead->scale, target.scale) &&
+        qFuzzyCompare(_ahead->size.width(), r.width()) && qFuzzyCompare(_ahead->size.height(), r.height()))
+        return;
+    drop();
+    start_ahead(target);
+}
+
+void HallBackdrop::start_ahead(const Target& target) {
+    auto ahead = std::make_shared<Ahead>();
+    const QRectF r = target.rect;
+    ahead->size = r.size();
+    ahead->px = target.px;
+    ahead->scale = target.scale;
     for (const Pose& p : _drawn) ahead->turns << p.turn;
     // Two workers: the sky and the shapes take about as long as each other.
     workers().start([ahead, r, glow = _glow, glow_tinted = _glow_tinted] {
@@ -406,7 +449,10 @@ void HallBackdrop::make_ahead() {
 
 void HallBackdrop::take_ahead(const QSize& px, qreal scale) {
     const std::shared_ptr<Ahead> ahead = std::exchange(_ahead, nullptr);
-    if (!ahead) return;
+    // Made for the window before the backdrop was placed: of use only where it fills that window.
+    if (!ahead || !qFuzzyCompare(ahead->size.width(), size().width()) ||
+        !qFuzzyCompare(ahead->size.height(), size().height()))
+        return;
     ahead->background_ready.wait();
     if (_sky.isNull()) _sky = ahead->sky;
     if (ahead->px == px) _background.get(px, [&] { return QPixmap::fromImage(ahead->background); });

@@ -79,8 +79,16 @@ private:
     [[nodiscard]] Pose pose_now(const Shape& s) const;
     void settle_poses();
     struct Ahead;
-    // Starts making the pictures of the present size on a worker.
+    // Where the pictures are to be shown: the control's rect, its device pixel size, and device
+    // pixels per unit.
+    struct Target {
+        QRectF rect;
+        QSize px;
+        qreal scale = 0;
+    };
+    // Starts making the pictures of the present size on a worker, unless those under way fit it.
     void make_ahead();
+    void start_ahead(const Target& target);
     // Takes what the worker made, where it fits the device the backdrop is painted on.
     void take_ahead(const QSize& px, qreal scale);
 
