@@ -35,6 +35,10 @@ constexpr QRectF WALL_BOX{4, 28, 100, 16};
 constexpr QRectF TILE_BOX{32, 50, 44, 60};
 constexpr QRectF CAPTION_BOX{32, 112, 44, 16};
 constexpr qreal OUTER = 56, INNER = 32;
+// The panel in two halves that meet where the compass plate's shadow begins: the texts' column,
+// and the compass. Each half draws its part of the panel under it, as one picture did.
+constexpr QRectF TEXTS_BOX{-2, -2, 106, 152};
+constexpr QRectF COMPASS_BOX{104, -2, 138, 152};
 
 // Direction of each slot from the centre, and the turn of its name.
 constexpr std::array<QPointF, 4> DIRS{QPointF(0, 1), QPointF(1, 0), QPointF(0, -1), QPointF(-1, 0)};
@@ -93,8 +97,17 @@ CenterInfo::CenterInfo(QGraphicsItem* parent) : Control(parent) {
     setPreferredSize(SIZE);
     setMaximumSize(SIZE);
     resize(SIZE);
-    _face = new PaintLayer(this, true, [this](QPainter* p) { paint_face(p); });
-    _face->set_bounds(QRectF(QPointF(), SIZE).adjusted(-2, -2, 2, 2));
+    // The plate and compass take a handful of looks, one a side on turn; the texts change with
+    // nearly every draw, so they are drawn apart and alone.
+    _texts = new PaintLayer(this, {[this] { return texts_key(); }, 2},
+                            [this](QPainter* p) { paint_texts(p); });
+    _texts->set_bounds(TEXTS_BOX);
+    _face = new PaintLayer(this, {[this] { return face_key(); }, SLOTS + 1},
+                           [this](QPainter* p) {
+                               paint_panel(p, COMPASS_BOX);
+                               paint_compass(p);
+                           });
+    _face->set_bounds(COMPASS_BOX);
     _digits = new PaintLayer(this, false, [this](QPainter* p) { paint_digits(p); });
     _wild = new TileView(0, u"meld", this);
     _wild->setPos(TILE_BOX.topLeft());
@@ -127,7 +140,8 @@ void CenterInfo::set_info(int round_no, int total_rounds, int dealer_seat, int l
     if (names_changed && _seat_count > 0) fill_slots();
     if (laizi > 0) _wild->set_code(laizi);
     _wild->setVisible(laizi > 0);
-    _face->update();
+    _texts->update();
+    if (names_changed) _face->update();
 }
 
 void CenterInfo::set_compass(int seat_count, int my_seat, int turn_seat) {
@@ -167,11 +181,26 @@ void CenterInfo::beat() {
     });
 }
 
-void CenterInfo::paint_face(QPainter* p) const {
-    using namespace Palette;
-    StyleBox bg = UIStyle::flat(PANEL, RADIUS, LINE, 1);
-    bg.paint(p, QRectF(QPointF(), SIZE));
+size_t CenterInfo::face_key() const {
+    size_t key = qHash(_lit);
+    for (const Slot& s : _slots) key = qHashMulti(key, s.name, s.seat);
+    return key;
+}
 
+size_t CenterInfo::texts_key() const {
+    return qHashMulti(0, _round_text, _wall_text, _laizi > 0);
+}
+
+void CenterInfo::paint_panel(QPainter* p, const QRectF& part) const {
+    p->save();
+    p->setClipRect(part, Qt::IntersectClip);
+    UIStyle::flat(Palette::PANEL, Palette::RADIUS, Palette::LINE, 1).paint(p, QRectF(QPointF(), SIZE));
+    p->restore();
+}
+
+void CenterInfo::paint_texts(QPainter* p) const {
+    using namespace Palette;
+    paint_panel(p, TEXTS_BOX);
     p->setFont(UIStyle::font_of(FONT_BOLD).at(15));
     p->setPen(IVORY);
     p->drawText(ROUND_BOX, Qt::AlignCenter, _round_text);
@@ -184,7 +213,6 @@ void CenterInfo::paint_face(QPainter* p) const {
         p->setPen(LAIZI);
         p->drawText(CAPTION_BOX, Qt::AlignCenter, QStringLiteral("癞子"));
     }
-    paint_compass(p);
 }
 
 void CenterInfo::paint_compass(QPainter* p) const {

@@ -68,11 +68,16 @@ private:
         int seat = -1;
     };
     void fill_slots();
-    void paint_face(QPainter* p) const;
+    [[nodiscard]] size_t face_key() const;
+    [[nodiscard]] size_t texts_key() const;
+    // The part of the panel's box that falls in `part`.
+    void paint_panel(QPainter* p, const QRectF& part) const;
+    void paint_texts(QPainter* p) const;
     void paint_compass(QPainter* p) const;
     void paint_digits(QPainter* p) const;
 
-    PaintLayer* _face;
+    PaintLayer* _face;  // the compass
+    PaintLayer* _texts;
     PaintLayer* _digits;
     TileView* _wild;
     QString _round_text;

@@ -59,9 +59,15 @@ struct SeatView::Geometry {
 
 SeatView::SeatView(QGraphicsItem* parent) : Control(parent) {
     set_mouse_filter(MouseFilter::IGNORE);
-    _back = new PaintLayer(this, true, [this](QPainter* p) { paint_back(p); });
+    // The plate and the avatar come back as they were (a turn, a seek between rounds); the score
+    // moves on its own, and redrawing it alone keeps the rest.
+    _back = new PaintLayer(this, {[this] { return back_key(); }, 2},
+                           [this](QPainter* p) { paint_back(p); });
     _rings = new PaintLayer(this, false, [this](QPainter* p) { paint_rings(p); });
-    _front = new PaintLayer(this, true, [this](QPainter* p) { paint_front(p); });
+    _front = new PaintLayer(this, {[this] { return front_key(); }, 4},
+                            [this](QPainter* p) { paint_front(p); });
+    _score_layer = new PaintLayer(this, {[this] { return score_key(); }, 2},
+                                  [this](QPainter* p) { paint_score(p); });
     apply_zoom();
     lay_out();
 }
@@ -100,6 +106,9 @@ void SeatView::lay_out() {
     const QRectF all = QRectF(QPointF(), size).adjusted(-12 * g.z, -12 * g.z, 12 * g.z, 12 * g.z);
     _back->set_bounds(all);
     _front->set_bounds(all);
+    // The score's own box with room for its glyphs, short of the coin on its left.
+    _score_layer->set_bounds(QRectF(QPointF(g.score.left() - 2, g.score.top() - 6 * g.z),
+                                    QPointF(all.right(), g.score.bottom() + 6 * g.z)));
     const qreal reach = g.r + 8;
     _rings->set_bounds(QRectF(g.center - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)));
     face_changed();
@@ -151,12 +160,27 @@ void SeatView::face_changed() {
     ++_face_changes;
     _back->update();
     _front->update();
+    _score_layer->update();
+}
+
+size_t SeatView::back_key() const {
+    return qHashMulti(0, _z, _compact, _empty, _active);
+}
+
+size_t SeatView::front_key() const {
+    return qHashMulti(0, _z, _compact, _empty, _nickname, _initials, _seat, _vip, _badges.dealer,
+                      _badges.online, _badges.escaped, _badges.auto_play);
+}
+
+size_t SeatView::score_key() const {
+    return qHashMulti(0, _z, _compact, _empty, _score);
 }
 
 void SeatView::set_player(const QString& nickname, int seat, qint64 score) {
     const QString initials = AvatarText::of(nickname);
     if (!_empty && nickname == _nickname && seat == _seat && score == _score) return;
     const bool was_empty = _empty;
+    const bool score_only = !_empty && nickname == _nickname && seat == _seat;
     _empty = false;
     _nickname = nickname;
     _initials = initials;
@@ -164,6 +188,8 @@ void SeatView::set_player(const QString& nickname, int seat, qint64 score) {
     _score = score;
     if (was_empty)
         lay_out();
+    else if (score_only)
+        _score_layer->update();
     else
         face_changed();
 }
@@ -290,6 +316,16 @@ void SeatView::paint_back(QPainter* p) const {
     ring(p, coin - QPointF(0, 0.8 * z), 3 * z, Colors::at_alpha(GOLD_DARK, 0.8), 1.2 * z);
 }
 
+void SeatView::paint_score(QPainter* p) const {
+    if (!_empty) paint_score_text(p, geometry());
+}
+
+void SeatView::paint_score_text(QPainter* p, const Geometry& g) const {
+    p->setFont(bold(14 * g.z));
+    p->setPen(_empty ? Palette::IVORY_DIM : Palette::GOLD);
+    p->drawText(g.score, Qt::AlignLeft | Qt::AlignVCenter, score_text());
+}
+
 void SeatView::paint_rings(QPainter* p) const {
     using namespace Palette;
     if (_empty) return;
@@ -357,10 +393,11 @@ void SeatView::paint_front(QPainter* p) const {
     const QString nick =
         QFontMetricsF(nick_font).elidedText(nickname_text(), Qt::ElideRight, g.nick.width());
     p->drawText(g.nick, Qt::AlignLeft | Qt::AlignVCenter, nick);
-    p->setFont(bold(14 * z));
-    p->setPen(_empty ? IVORY_DIM : GOLD);
-    p->drawText(g.score, Qt::AlignLeft | Qt::AlignVCenter, score_text());
-    if (_empty) return;
+    // An empty seat's line stays with its nickname's: it never changes, and the two touch.
+    if (_empty) {
+        paint_score_text(p, g);
+        return;
+    }
 
     if (shows_veil()) {
         p->setFont(bold(11 * z));

@@ -90,10 +90,17 @@ private:
     void paint_back(QPainter* p) const;
     void paint_rings(QPainter* p) const;
     void paint_front(QPainter* p) const;
+    void paint_score(QPainter* p) const;
+    void paint_score_text(QPainter* p, const Geometry& g) const;
+    // What each cached layer's picture shows, summed up.
+    [[nodiscard]] size_t back_key() const;
+    [[nodiscard]] size_t front_key() const;
+    [[nodiscard]] size_t score_key() const;
 
     PaintLayer* _back;
     PaintLayer* _rings;
     PaintLayer* _front;
+    PaintLayer* _score_layer;
     bool _compact = false;
     QPointF _zoom_anchor{0.5, 0};
     double _z = 1;
