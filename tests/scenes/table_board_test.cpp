@@ -291,6 +291,50 @@ private Q_SLOTS:
         QVERIFY(!Nodes::find<Control>(_board, "TopBacks")->childItems().isEmpty());
     }
 
+    // A replay seek refills the back rows and meld boxes from the model: the rows show what the
+    // new state holds (faces open, as a replay shows them), what a cue left on a back tile is
+    // gone, and a seek to before the first round leaves no row of the old board.
+    void seek_refills_rows_data() {
+        QTest::addColumn<int>("round");
+        QTest::addColumn<int>("backs");  // top row after the seek
+        QTest::addColumn<int>("melds");  // right box after the seek
+        QTest::newRow("same round, fewer tiles") << 2 << 4 << 2;
+        QTest::newRow("another round, more tiles") << 3 << 13 << 1;
+        QTest::newRow("before the first round") << 0 << 0 << 0;
+    }
+    void seek_refills_rows() {
+        QFETCH(int, round);
+        QFETCH(int, backs);
+        QFETCH(int, melds);
+        const RoomInfo room = room_of(4);
+        const BoardView replay{.my_seat = 0, .live = false};
+        render(mid_round(4, 0), room, replay);
+        auto* top = Nodes::find<Control>(_board, "TopBacks");
+        QCOMPARE(top->childItems().size(), 10);
+        top->childItems().first()->setOpacity(0);  // a deal cue's fade, cut short
+
+        TableState st = mid_round(4, 0);
+        st.round = round;
+        st.hands[2] = QList<int>(backs, 0);
+        for (int i = 0; i < backs; ++i) st.hands[2][i] = 11 + i % 9;
+        st.melds[1] = melds == 1 ? QList<Meld>{meld_of(MELD_PONG, {19, 19, 19})} : st.melds[1];
+        _board->forget_views();
+        render(st, room, replay);
+
+        QList<TileView*> shown;
+        for (QGraphicsItem* c : top->childItems()) shown << static_cast<TileView*>(c);
+        QCOMPARE(shown.size(), backs);
+        for (int i = 0; i < backs; ++i) {
+            QCOMPARE(shown[i]->code(), st.my_hand(2)[i]);
+            QVERIFY(shown[i]->shows_face());
+            QCOMPARE(shown[i]->opacity(), 1.0);
+        }
+        const QList<MeldView*> right = melds_in("RightMelds");
+        QCOMPARE(right.size(), melds);
+        if (melds == 1) QCOMPARE(right.first()->tiles().first()->code(), 19);
+        if (round == 0) QVERIFY(melds_in("MyMelds").isEmpty() && melds_in("TopMelds").isEmpty());
+    }
+
     void hand_fit_with_three_melds_data() {
         QTest::addColumn<bool>("phone");
         QTest::newRow("desktop") << false;

@@ -291,8 +291,12 @@ void TableBoard::render(const TableState& state, const RoomInfo* room, const Boa
         for (const TableZone& z : _by_kind) show_tiles(z.river, {});
         UIStyle::clear_children(_hand);
         select(0);
+        // A seek to before the first round shows no rows the table had before it.
+        if (_refill) empty_rows();
+        _refill = false;
         return;
     }
+    _refill = false;
 
     render_hand(state, view);
     for (auto it = _zones.cbegin(); it != _zones.cend(); ++it) {
@@ -521,6 +525,20 @@ void TableBoard::render_melds(const TableZone& zone, int seat, const TableState&
 }
 
 void TableBoard::forget_views() {
+    // The rows keep their views for the render that follows, which sets all they show, so a
+    // seek makes and frees no tile view it can reuse; a box whose melds are the same stays as
+    // it is. Only what a cue may have left on them goes.
+    for (const TableZone& z : _by_kind)
+        for (Control* row : {z.backs, z.melds})
+            if (row)
+                for (QGraphicsItem* child : row->childItems()) {
+                    child->setOpacity(1);
+                    if (row == z.backs) scale_to(child, 1);
+                }
+    _refill = true;
+}
+
+void TableBoard::empty_rows() {
     for (const TableZone& z : _by_kind) {
         if (z.backs) UIStyle::clear_children(z.backs);
         UIStyle::clear_children(z.melds);

@@ -67,7 +67,8 @@ public:
     // does not change repaints nothing.
     void tick(const TableState& state, const BoardView& view, qint64 now_ms, int turn_total_ms);
 
-    // Forgets the meld boxes' signatures and empties them and the back rows (a replay seek).
+    // A replay seek: the next render refills the back rows and meld boxes from the model alone,
+    // and empties them when no round is in play.
     void forget_views();
 
     [[nodiscard]] const QMap<int, TableZone>& zones() const { return _zones; }
@@ -110,6 +111,7 @@ Q_SIGNALS:
 
 private:
     void build();
+    void empty_rows();
     void render_hand(const TableState& state, const BoardView& view);
     void fit_hand(int count, bool drawn);
     void place_river(const TableZone& zone);
@@ -128,6 +130,7 @@ private:
     int _selected_tile = 0;
     QPointer<TileView> _sel_view;
     int _drawn_gap_count = 0;
+    bool _refill = false;  // a seek's render is due
 
     SeatView* _top_seat = nullptr;
     SeatView* _left_seat = nullptr;
