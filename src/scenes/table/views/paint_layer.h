@@ -51,11 +51,14 @@ public:
             draw(painter);
             return;
         }
-        const size_t key = _key();
+        // A snapshot at another scale (a dialog's blurred backdrop) keeps pictures of its own
+        // beside the window's.
+        const QTransform t = painter->deviceTransform();
+        const size_t key = qHashMulti(_key(), t.m11(), t.m22());
         Look* look = nullptr;
         for (Look& l : _looks)
             if (l.key == key) look = &l;
-        if (!look && _looks.size() < _kept) look = &_looks.emplace_back();
+        if (!look && _looks.size() < 2 * _kept) look = &_looks.emplace_back();
         if (!look)
             look = &*std::min_element(_looks.begin(), _looks.end(),
                                       [](const Look& a, const Look& b) { return a.used < b.used; });
