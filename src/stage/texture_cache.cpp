@@ -6,8 +6,10 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QSet>
+#include <QSvgRenderer>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -53,6 +55,33 @@ QSet<QString>& failed() {
 
 QString size_key(const QSize& s) { return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()); }
 
+// An SVG at a given size, drawn as Qt's image reader draws it, from a document parsed once: the
+// pictures made of each tile face at every size and look parse it no more. Null when the path
+// is no SVG or does not parse, for the reader to try.
+QImage drawn_svg(const QString& path, const QSize& px_size) {
+    if (!px_size.isValid() || px_size.isEmpty() || !path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
+        return {};
+    static QHash<QString, std::shared_ptr<QSvgRenderer>> documents;
+    auto it = documents.find(path);
+    if (it == documents.end()) {
+        auto doc = std::make_shared<QSvgRenderer>(resolve(path));
+        it = documents.insert(path, doc->isValid() ? doc : nullptr);
+    }
+    QSvgRenderer* doc = it->get();
+    if (!doc) return {};
+    const QSize natural(int(doc->viewBox().width()), int(doc->viewBox().height()));
+    if (natural.isEmpty()) return {};
+    const QRectF bounds =
+        QTransform::fromScale(qreal(px_size.width()) / natural.width(), qreal(px_size.height()) / natural.height())
+            .mapRect(QRectF(QPointF(0, 0), QSizeF(natural)));
+    QImage img(px_size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    doc->render(&p, bounds);
+    p.end();
+    return img;
+}
+
 }  // namespace
 
 namespace TextureCache {
@@ -93,6 +122,12 @@ QPixmap uncached(const QString& path, const QSize& px_size) {
         return placeholder(px_size);
     }
     return QPixmap::fromImage(img);
+}
+
+QPixmap uncached_parsed_once(const QString& path, const QSize& px_size) {
+    if (failed().contains(path)) return placeholder(px_size);
+    if (QImage img = drawn_svg(path, px_size); !img.isNull()) return QPixmap::fromImage(std::move(img));
+    return uncached(path, px_size);
 }
 
 QPixmap pixmap(const QString& path, const QSize& px_size) {

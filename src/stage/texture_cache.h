@@ -20,6 +20,9 @@ constexpr qsizetype TINTED_BUDGET_KIB = 4 * 1024;
 // pixmap() read afresh and not kept: for a picture drawn into another that its owner keeps,
 // where keeping both would hold every size of it twice.
 [[nodiscard]] QPixmap uncached(const QString& path, const QSize& px_size);
+// uncached() for art drawn into pictures made again and again at many sizes (each look of a
+// tile): an SVG is parsed the first time only and its document kept, the same pixels.
+[[nodiscard]] QPixmap uncached_parsed_once(const QString& path, const QSize& px_size);
 // The same with a transparent pixel round it: drawn turned and smoothly scaled, its
 // edges blend out without the painter's slow anti-aliased path.
 [[nodiscard]] QPixmap padded_pixmap(const QString& path, const QSize& px_size);
