@@ -110,6 +110,32 @@ private Q_SLOTS:
         QCOMPARE(t.picture_path(), Tiles::texture(picture));
     }
 
+    // A tile's layers come from SVG documents parsed once; at every size a picture is made at
+    // (each preset at the window's scale, a blurred backdrop's quarter, a dense screen's
+    // double), they are the pixels the image reader draws.
+    void art_parsed_once_draws_as_the_reader_data() {
+        QTest::addColumn<double>("scale");
+        QTest::newRow("window") << 1.0;
+        QTest::newRow("backdrop snapshot") << 0.25;
+        QTest::newRow("dense screen") << 2.0;
+        QTest::newRow("replay box") << 0.9;
+    }
+    void art_parsed_once_draws_as_the_reader() {
+        QFETCH(double, scale);
+        QStringList paths{TileView::FRONT_PATH.toString()};
+        for (int code = 0; code < 60; ++code)
+            if (!paths.contains(Tiles::texture(code))) paths << Tiles::texture(code);
+        QCOMPARE(paths.size(), 36);
+        for (const TilePreset& preset : TileView::PRESETS) {
+            const QSize px(std::max(1, int(std::lround(preset.size.width() * scale))),
+                           std::max(1, int(std::lround(preset.size.height() * scale))));
+            for (const QString& path : paths) {
+                const QImage read = TextureCache::uncached(path, px).toImage();
+                QCOMPARE(TextureCache::uncached_parsed_once(path, px).toImage(), read);
+            }
+        }
+    }
+
     // The gap widens the view and moves the whole picture; presses follow the view, not the lift.
     void press_rectangle_with_gap_and_lift() {
         TileView* t = tile(17);

@@ -143,8 +143,8 @@ QPixmap render(const Look& look, const TilePreset& preset, qreal s, qreal dpr) {
         g.translate(px.left, px.top);
         // The composite is what is kept; its layers at this size are seldom needed again.
         if (look.face)
-            g.drawPixmap(0, 0, TextureCache::uncached(TileView::FRONT_PATH.toString(), px.body));
-        g.drawPixmap(0, 0, TextureCache::uncached(Tiles::texture(look.picture), px.body));
+            g.drawPixmap(0, 0, TextureCache::uncached_parsed_once(TileView::FRONT_PATH.toString(), px.body));
+        g.drawPixmap(0, 0, TextureCache::uncached_parsed_once(Tiles::texture(look.picture), px.body));
         g.setTransform(units, true);
         if (look.laizi) {
             const QSizeF box(preset.laizi_box);
