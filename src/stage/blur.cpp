@@ -6,38 +6,81 @@
 
 namespace {
 
-// floor(sum / window) for every sum a box of that window can hold, as a table: exact, and
-// cheaper than a division per channel.
-std::vector<uchar> quotients(int window) {
-    std::vector<uchar> q(size_t(255 * window + 1));
-    for (size_t s = 0; s < q.size(); ++s) q[s] = uchar(std::min<size_t>(255, s / size_t(window)));
-    return q;
-}
+// floor(sum / window) for every sum a box of that window can hold: as a multiply and a shift
+// where that is exact for all of them (it is checked), which the compiler runs many lanes at a
+// time, else from a table.
+class Quotient {
+public:
+    explicit Quotient(int window) : _window(window) {
+        _mul = (1u << SHIFT) / unsigned(window) + 1;
+        for (unsigned s = 0; s <= 255u * unsigned(window) && _exact; ++s)
+            _exact = ((s * _mul) >> SHIFT) == s / unsigned(window);
+        if (!_exact) {
+            _table.resize(size_t(255 * window + 1));
+            for (size_t s = 0; s < _table.size(); ++s) _table[s] = uchar(s / size_t(window));
+        }
+    }
+    [[nodiscard]] bool exact() const { return _exact; }
+    [[nodiscard]] unsigned mul() const { return _mul; }
+    [[nodiscard]] uchar of(unsigned sum) const {
+        return _exact ? uchar((sum * _mul) >> SHIFT) : _table[sum];
+    }
+    static constexpr unsigned SHIFT = 20;  // sums up to 255 x window stay within 32 bits
+
+private:
+    int _window;
+    unsigned _mul = 0;
+    bool _exact = true;
+    std::vector<uchar> _table;
+};
 
 // Every pass below gives out[i] = floor(sum of in[i - r .. i + r] / (2r + 1)), with what lies
 // outside the image counted as transparent. Columns are summed a whole row at a time, so that
 // memory is read in order.
 
-void box_rows_alpha(QImage& img, int r, const std::vector<uchar>& q) {
+// Along one line of `channels` bytes a pixel; the middle, where the window lies wholly inside
+// the line, without a test per pixel.
+template <int Channels>
+void box_line(uchar* line, const uchar* src, int w, int r, const Quotient& q) {
+    unsigned sum[Channels] = {};
+    for (int i = 0; i <= std::min(r, w - 1); ++i)
+        for (int c = 0; c < Channels; ++c) sum[c] += src[Channels * i + c];
+    int i = 0;
+    const auto edge = [&](int at) {
+        for (int c = 0; c < Channels; ++c) line[Channels * at + c] = q.of(sum[c]);
+        if (at - r >= 0)
+            for (int c = 0; c < Channels; ++c) sum[c] -= src[Channels * (at - r) + c];
+        if (at + r + 1 < w)
+            for (int c = 0; c < Channels; ++c) sum[c] += src[Channels * (at + r + 1) + c];
+    };
+    for (; i < std::min(r, w); ++i) edge(i);
+    if (q.exact()) {
+        const unsigned mul = q.mul();
+        for (; i + r + 1 < w; ++i) {
+            for (int c = 0; c < Channels; ++c) {
+                line[Channels * i + c] = uchar((sum[c] * mul) >> Quotient::SHIFT);
+                sum[c] += unsigned(src[Channels * (i + r + 1) + c]) - src[Channels * (i - r) + c];
+            }
+        }
+    }
+    for (; i < w; ++i) edge(i);
+}
+
+template <int Channels>
+void box_rows(QImage& img, int r, const Quotient& q) {
     const int w = img.width();
-    std::vector<uchar> src(static_cast<size_t>(w));
+    std::vector<uchar> src(size_t(w) * Channels);
     uchar* bits = img.bits();
     const qsizetype stride = img.bytesPerLine();
     for (int y = 0; y < img.height(); ++y) {
         uchar* row = bits + y * stride;
-        std::memcpy(src.data(), row, size_t(w));
-        int sum = 0;
-        for (int i = 0; i <= std::min(r, w - 1); ++i) sum += src[size_t(i)];
-        for (int i = 0; i < w; ++i) {
-            row[i] = q[size_t(sum)];
-            if (i - r >= 0) sum -= src[size_t(i - r)];
-            if (i + r + 1 < w) sum += src[size_t(i + r + 1)];
-        }
+        std::memcpy(src.data(), row, src.size());
+        box_line<Channels>(row, src.data(), w, r, q);
     }
 }
 
 // Sums of `channels` bytes a pixel down each column.
-void box_columns(QImage& img, int r, int channels, const std::vector<uchar>& q) {
+void box_columns(QImage& img, int r, int channels, const Quotient& q) {
     const int h = img.height();
     const size_t n = size_t(img.width()) * size_t(channels);
     const qsizetype stride = img.bytesPerLine();
@@ -45,42 +88,26 @@ void box_columns(QImage& img, int r, int channels, const std::vector<uchar>& q) 
     const QImage copy = img.copy();
     const uchar* src = copy.constBits();
     const qsizetype src_stride = copy.bytesPerLine();
-    std::vector<int> sum(n, 0);
+    std::vector<unsigned> sum(n, 0);
+    unsigned* s = sum.data();
     for (int y = 0; y <= std::min(r, h - 1); ++y) {
         const uchar* in = src + y * src_stride;
-        for (size_t x = 0; x < n; ++x) sum[x] += in[x];
+        for (size_t x = 0; x < n; ++x) s[x] += in[x];
     }
+    const unsigned mul = q.mul();
     for (int y = 0; y < h; ++y) {
         uchar* out = bits + y * stride;
-        for (size_t x = 0; x < n; ++x) out[x] = q[size_t(sum[x])];
+        if (q.exact())
+            for (size_t x = 0; x < n; ++x) out[x] = uchar((s[x] * mul) >> Quotient::SHIFT);
+        else
+            for (size_t x = 0; x < n; ++x) out[x] = q.of(s[x]);
         if (y - r >= 0) {
             const uchar* in = src + (y - r) * src_stride;
-            for (size_t x = 0; x < n; ++x) sum[x] -= in[x];
+            for (size_t x = 0; x < n; ++x) s[x] -= in[x];
         }
         if (y + r + 1 < h) {
             const uchar* in = src + (y + r + 1) * src_stride;
-            for (size_t x = 0; x < n; ++x) sum[x] += in[x];
-        }
-    }
-}
-
-void box_rows_argb(QImage& img, int r, const std::vector<uchar>& q) {
-    const int w = img.width();
-    std::vector<uchar> src(size_t(w) * 4);
-    uchar* bits = img.bits();
-    const qsizetype stride = img.bytesPerLine();
-    for (int y = 0; y < img.height(); ++y) {
-        uchar* row = bits + y * stride;
-        std::memcpy(src.data(), row, src.size());
-        int sum[4] = {0, 0, 0, 0};
-        for (int i = 0; i <= std::min(r, w - 1); ++i)
-            for (int c = 0; c < 4; ++c) sum[c] += src[size_t(4 * i + c)];
-        for (int i = 0; i < w; ++i) {
-            for (int c = 0; c < 4; ++c) row[4 * i + c] = q[size_t(sum[c])];
-            if (i - r >= 0)
-                for (int c = 0; c < 4; ++c) sum[c] -= src[size_t(4 * (i - r) + c)];
-            if (i + r + 1 < w)
-                for (int c = 0; c < 4; ++c) sum[c] += src[size_t(4 * (i + r + 1) + c)];
+            for (size_t x = 0; x < n; ++x) s[x] += in[x];
         }
     }
 }
@@ -93,9 +120,9 @@ void blur_alpha(QImage& mask, int radius) {
     if (radius <= 0 || mask.isNull()) return;
     Q_ASSERT(mask.format() == QImage::Format_Alpha8);
     const int r = std::max(1, radius / 3);
-    const auto q = quotients(2 * r + 1);
+    const Quotient q(2 * r + 1);
     for (int pass = 0; pass < 3; ++pass) {
-        box_rows_alpha(mask, r, q);
+        box_rows<1>(mask, r, q);
         box_columns(mask, r, 1, q);
     }
 }
@@ -106,9 +133,9 @@ void blur(QImage& image, int radius) {
         image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     // Three boxes of a third of the reach each approximate a gaussian.
     const int r = std::max(1, radius / 3);
-    const auto q = quotients(2 * r + 1);
+    const Quotient q(2 * r + 1);
     for (int pass = 0; pass < 3; ++pass) {
-        box_rows_argb(image, r, q);
+        box_rows<4>(image, r, q);
         box_columns(image, r, 4, q);
     }
 }
