@@ -79,6 +79,32 @@ void box_rows(QImage& img, int r, const Quotient& q) {
     }
 }
 
+// The loops over a row of column sums, in blocks of a fixed length with nothing aliased, which
+// the compiler turns into vector code at every optimisation level.
+constexpr size_t BLOCK = 16;
+
+void divide_into(uchar* __restrict out, const unsigned* __restrict s, size_t n, unsigned mul) {
+    size_t x = 0;
+    for (; x + BLOCK <= n; x += BLOCK)
+        for (size_t k = 0; k < BLOCK; ++k) out[x + k] = uchar((s[x + k] * mul) >> Quotient::SHIFT);
+    for (; x < n; ++x) out[x] = uchar((s[x] * mul) >> Quotient::SHIFT);
+}
+
+void slide(unsigned* __restrict s, size_t n, const uchar* __restrict leaving,
+           const uchar* __restrict coming) {
+    size_t x = 0;
+    if (leaving && coming) {
+        for (; x + BLOCK <= n; x += BLOCK)
+            for (size_t k = 0; k < BLOCK; ++k)
+                s[x + k] += unsigned(coming[x + k]) - unsigned(leaving[x + k]);
+        for (; x < n; ++x) s[x] += unsigned(coming[x]) - unsigned(leaving[x]);
+    } else if (leaving) {
+        for (; x < n; ++x) s[x] -= leaving[x];
+    } else if (coming) {
+        for (; x < n; ++x) s[x] += coming[x];
+    }
+}
+
 // Sums of `channels` bytes a pixel down each column.
 void box_columns(QImage& img, int r, int channels, const Quotient& q) {
     const int h = img.height();
@@ -94,21 +120,15 @@ void box_columns(QImage& img, int r, int channels, const Quotient& q) {
         const uchar* in = src + y * src_stride;
         for (size_t x = 0; x < n; ++x) s[x] += in[x];
     }
-    const unsigned mul = q.mul();
     for (int y = 0; y < h; ++y) {
         uchar* out = bits + y * stride;
         if (q.exact())
-            for (size_t x = 0; x < n; ++x) out[x] = uchar((s[x] * mul) >> Quotient::SHIFT);
+            divide_into(out, s, n, q.mul());
         else
             for (size_t x = 0; x < n; ++x) out[x] = q.of(s[x]);
-        if (y - r >= 0) {
-            const uchar* in = src + (y - r) * src_stride;
-            for (size_t x = 0; x < n; ++x) s[x] -= in[x];
-        }
-        if (y + r + 1 < h) {
-            const uchar* in = src + (y + r + 1) * src_stride;
-            for (size_t x = 0; x < n; ++x) s[x] += in[x];
-        }
+        const uchar* leaving = y - r >= 0 ? src + (y - r) * src_stride : nullptr;
+        const uchar* coming = y + r + 1 < h ? src + (y + r + 1) * src_stride : nullptr;
+        slide(s, n, leaving, coming);
     }
 }
 
