@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -42,8 +43,20 @@ void PaintCache::paint(QPainter* painter, const QRectF& area, size_t state, cons
     const QTransform phase = device * QTransform::fromTranslate(-pixels.left(), -pixels.top());
     // Made opaque and blitted at the painter's opacity, so a control fading in or out keeps its
     // one picture rather than having it remade on each step of the fade.
+    const bool same_look = !_picture.isNull() && _area == area && _state == state;
+    if (same_look && !same(_phase, phase) && !_other.isNull() && _other.size() == pixels.size() &&
+        same(_other_phase, phase)) {
+        std::swap(_picture, _other);
+        std::swap(_phase, _other_phase);
+    }
     if (_picture.isNull() || _picture.size() != pixels.size() || _area != area || _state != state ||
         !same(_phase, phase)) {
+        if (same_look) {
+            _other = _picture;
+            _other_phase = _phase;
+        } else {
+            _other = QPixmap();
+        }
         QPixmap picture(pixels.size());
         picture.fill(Qt::transparent);
         {

@@ -21,7 +21,10 @@ public:
     // whatever else the picture depends on (size, tint, pressed...); draw paints the control
     // in item coordinates and is called only when the picture must be remade.
     void paint(QPainter* painter, const QRectF& area, size_t state, const Draw& draw);
-    void invalidate() { _picture = QPixmap(); }
+    void invalidate() {
+        _picture = QPixmap();
+        _other = QPixmap();
+    }
 
     // Pictures made so far by every cache, for tests and benches.
     [[nodiscard]] static quint64 renders();
@@ -31,4 +34,9 @@ private:
     QRectF _area;
     size_t _state = 0;
     QTransform _phase;  // the device transform less its whole-pixel translation
+    // The same look at the scale or phase painted before, so that a snapshot drawn at another
+    // scale between two frames (a dialog's blurred backdrop) does not have the window's made
+    // again; dropped with any other change.
+    QPixmap _other;
+    QTransform _other_phase;
 };

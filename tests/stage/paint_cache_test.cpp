@@ -142,6 +142,11 @@ private Q_SLOTS:
         QCOMPARE(renders_for(QTransform::fromTranslate(57, 3)), 0u);
         QCOMPARE(renders_for(QTransform::fromTranslate(57.5, 3)), 1u);
         QCOMPARE(renders_for(QTransform::fromTranslate(57.5, 3).scale(1.5, 1.5)), 1u);
+        // A snapshot at another scale between two frames keeps the window's picture, and its own.
+        QCOMPARE(renders_for(QTransform::fromTranslate(57.5, 3)), 0u);
+        QCOMPARE(renders_for(QTransform::fromTranslate(57.5, 3).scale(1.5, 1.5)), 0u);
+        QCOMPARE(renders_for(QTransform::fromTranslate(57.5, 3).scale(0.25, 0.25)), 1u);
+        QCOMPARE(renders_for(QTransform::fromTranslate(57.5, 3)), 1u);
         QCOMPARE(renders_for(QTransform::fromTranslate(200, 10).rotate(90)), 0u);
     }
 
