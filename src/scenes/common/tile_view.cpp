@@ -248,7 +248,22 @@ public:
         _painted_zoom = {zoom, _painted_zoom[0]};
         if (zooming) {
             repaint_when_held();
+        } else if (!_prev_picture.isNull() && look == _prev_look) {
+            // Back from a snapshot at another scale: the picture shown before it.
+            std::swap(_look, _prev_look);
+            std::swap(_picture, _prev_picture);
+            std::swap(_pixels, _prev_pixels);
+            _made_ms.reset();
         } else if (!(look == _look) || _picture.isNull()) {
+            // A look that differs only by its scale (a blurred backdrop's snapshot between two
+            // frames) keeps the one shown for the way back.
+            if (!_picture.isNull() && rescaled == look) {
+                _prev_look = _look;
+                _prev_picture = _picture;
+                _prev_pixels = _pixels;
+            } else {
+                _prev_picture = QPixmap();
+            }
             _look = look;
             const qreal ks = look.scale_milli / 1000.0;
             if (QPixmap* hit = composites().object(look)) {
@@ -318,6 +333,9 @@ private:
     Look _look;
     QPixmap _picture;
     Pixels _pixels{};
+    Look _prev_look;  // the same look at the scale painted before, kept while only scale changes
+    QPixmap _prev_picture;
+    Pixels _prev_pixels{};
     std::array<int, 2> _painted_zoom{};  // the zoom of the last two paints, newest first
     qint64 _zoom_moved_ms = 0;
     std::optional<qint64> _made_ms;  // when this tile made the picture it shows, if it did
