@@ -131,7 +131,7 @@ QSizeF Button::sizeHint(Qt::SizeHint which, const QSizeF& constraint) const {
     if (which != Qt::MinimumSize && which != Qt::PreferredSize) return QGraphicsWidget::sizeHint(which, constraint);
     const QFont font = theme_font();
     const int outline = theme_constant(ThemeKey::OUTLINE_SIZE, 0);
-    QSizeF content = _text.isEmpty() ? QSizeF() : TextDraw::size(TextDraw::lines(_text, font), font, outline);
+    QSizeF content = _text.isEmpty() ? QSizeF() : _measure.size(_text, font, 0, outline);
     const QSizeF icon = icon_size();
     if (!icon.isEmpty()) {
         const qreal gap = _text.isEmpty() ? 0 : theme_constant(ThemeKey::H_SEPARATION, 4);

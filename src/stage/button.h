@@ -94,5 +94,6 @@ private:
     // How far the states' shadows and the outline reach past the rect, looked up once per look.
     mutable std::optional<QMarginsF> _reach;
     mutable std::optional<Drawn> _drawn;
+    mutable TextDraw::Measure _measure;
     PaintCache _cache;
 };

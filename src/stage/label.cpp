@@ -59,7 +59,7 @@ QSizeF Label::sizeHint(Qt::SizeHint which, const QSizeF& constraint) const {
         const QFont font = theme_font();
         const StyleBox box = theme_style(ThemeKey::NORMAL, StyleBox::empty());
         const int outline = theme_constant(ThemeKey::OUTLINE_SIZE, 0);
-        return TextDraw::size(TextDraw::lines(_text, font, _wrap_width), font, outline) + box.minimum_size();
+        return _measure.size(_text, font, _wrap_width, outline) + box.minimum_size();
     }
     return QGraphicsWidget::sizeHint(which, constraint);
 }

@@ -49,5 +49,6 @@ private:
     Qt::Alignment _align = Qt::AlignLeft | Qt::AlignVCenter;
     qreal _wrap_width = 0;
     mutable std::optional<Drawn> _drawn;
+    mutable TextDraw::Measure _measure;
     PaintCache _cache;
 };

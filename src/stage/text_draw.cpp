@@ -45,6 +45,17 @@ QSizeF size(const QStringList& lines, const QFont& font, int outline_size) {
     return {std::ceil(w + outline_size), std::ceil(h + outline_size)};
 }
 
+QSizeF Measure::size(const QString& text, const QFont& font, qreal wrap_width, int outline_size) {
+    if (!_size || text != _text || wrap_width != _wrap_width || outline_size != _outline_size || font != _font) {
+        _text = text;
+        _font = font;
+        _wrap_width = wrap_width;
+        _outline_size = outline_size;
+        _size = TextDraw::size(lines(text, font, wrap_width), font, outline_size);
+    }
+    return *_size;
+}
+
 namespace {
 
 bool outlined(const TextLook& look) {

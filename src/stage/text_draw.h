@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QPainter;
 
 // How a text is drawn: fill, outline (a stroke of the given width centred on the
@@ -37,5 +39,19 @@ void draw(QPainter* painter, const QRectF& rect, const QStringList& lines, const
           Layer layer = Layer::ALL);
 // Whether the look has a part of the given layer at all.
 [[nodiscard]] bool has(const TextLook& look, Layer layer);
+
+// size() of the text's lines(), kept with what it was measured from: layouts ask a control's
+// size again and again, and each asking would shape the text anew.
+class Measure {
+public:
+    [[nodiscard]] QSizeF size(const QString& text, const QFont& font, qreal wrap_width, int outline_size);
+
+private:
+    QString _text;
+    QFont _font;
+    qreal _wrap_width = 0;
+    int _outline_size = 0;
+    std::optional<QSizeF> _size;
+};
 
 }  // namespace TextDraw
