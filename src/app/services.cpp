@@ -91,7 +91,10 @@ void Services::build_window(Options& options) {
 
 Services::~Services() {
     if (_run_frames) _frames->stop();
+    // A request still waiting ends first, as on a lost connection: its caller may toast, read
+    // the session or look at its screen on its way out.
     _session->set_login_screen_opener({});
+    _net->release_waiters();
     _ui.reset();
     if (_host) {
         _host.reset();

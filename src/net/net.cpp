@@ -59,10 +59,14 @@ Net::Net(SocketFactory factory, QObject* parent)
 
 Net::~Net() {
     // Callers still suspended are resumed with no message rather than left hanging.
+    release_waiters();
+    if (g_net == this) g_net = nullptr;
+}
+
+void Net::release_waiters() {
     fail_all_waiters();
     auto next = std::move(_next_frame);
     for (auto& w : next) complete(w, nullptr);
-    if (g_net == this) g_net = nullptr;
 }
 
 Net& Net::instance() {

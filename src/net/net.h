@@ -63,6 +63,9 @@ public:
     void send(int proto_id, const google::protobuf::Message* msg);
     // The paired response, or null after a time-out, a disconnect, or when not connected.
     [[nodiscard]] QCoro::Task<MessagePtr> request(int proto_id, const google::protobuf::Message* msg);
+    // Resumes every caller still waiting with no message. The program does it on the way out
+    // while what those callers go on to use (the session, the bus) still stands.
+    void release_waiters();
     [[nodiscard]] MessagePtr new_message(int proto_id) const;
     [[nodiscard]] qint64 server_now_ms() const;
     // Milliseconds from now on the server's clock to server_ms (a deadline off the wire),

@@ -10,6 +10,7 @@
 #include "net/net.h"
 #include "support/services_rig.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -43,6 +44,12 @@ RoomInfo room_with(int state, std::initializer_list<std::pair<quint64, int>> pla
         p->set_seat(seat);
     }
     return room;
+}
+
+// Asks and, once answered or given up, notes whether the services it would go on to use stand.
+QCoro::Task<> ask_then_look(QPointer<EventBus> bus, QPointer<Session> session, bool* standing) {
+    (void)co_await Net::instance().request(Cmd::USER_INFO_REQ, nullptr);
+    *standing = bus && session;
 }
 
 }  // namespace
@@ -535,6 +542,14 @@ private Q_SLOTS:
         QVERIFY(!_rig->session().token.isEmpty());
         frame_tick(Net::REQUEST_TIMEOUT);
         QVERIFY(_rig->session().token.isEmpty());
+    }
+
+    void a_request_waiting_at_shutdown_ends_while_the_services_stand() {
+        sign_in();
+        bool standing = false;
+        auto task = ask_then_look(&_rig->bus(), &_rig->session(), &standing);
+        _rig.reset();
+        QVERIFY(standing);
     }
 
     void ensure_connected_gives_up_after_its_wait() {
