@@ -83,6 +83,8 @@ TableScene::~TableScene() {
     leave();
     // The base tears the panel down after this body; its hiding would reach us.
     if (_settle_panel) disconnect(_settle_panel, &QGraphicsObject::visibleChanged, nullptr, nullptr);
+    // The board's parts go before the HUD under it; one leaving may still ask it to place its hint.
+    if (_hud) _hud->detach();
 }
 
 void TableScene::build() {

@@ -31,6 +31,8 @@ public:
     explicit TableHud(QGraphicsItem* board);
 
     void setup(TableScene* table);
+    // From here on the HUD reads nothing of the table, which is being taken down.
+    void detach() { _table = nullptr; }
     // Places the button pair and sizes and places the badge row for the list the bar is about
     // to get.
     void plan(const QList<mahjong::AllowedAction>& allowed);
