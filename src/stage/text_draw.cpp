@@ -111,6 +111,16 @@ struct Shadow {
 // out_box: the glyphs' coverage over box grown by reach through a distance transform. Stroking
 // every contour with a wide round pen costs several times more, most of a first paint for a
 // large title.
+// Draws a picture made in device pixels at device position at, untransformed.
+void lay_on(QPainter* painter, QImage& picture, const QPoint& at) {
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    picture.setDevicePixelRatio(dpr);
+    painter->save();
+    painter->setWorldTransform(QTransform());
+    painter->drawImage(QPointF(at.x() / dpr, at.y() / dpr), picture);
+    painter->restore();
+}
+
 QImage outlined_image(const QPainterPath& path, const QTransform& t, const QRect& box, const QRect& out_box,
                       QRgb f, QRgb o, qreal reach, const Shadow& shadow) {
     QImage cover(box.size(), QImage::Format_Alpha8);
@@ -192,12 +202,7 @@ bool draw_outlined(QPainter* painter, const QPainterPath& path, const QColor& fi
     QImage out;
     // The whole picture is made on a pool thread, for one wait instead of one for each part of it.
     PoolPaint::run([&] { out = outlined_image(path, t, box, out_box, f, o, reach, shadow); });
-    const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    out.setDevicePixelRatio(dpr);
-    painter->save();
-    painter->setWorldTransform(QTransform());
-    painter->drawImage(QPointF(out_box.x() / dpr, out_box.y() / dpr), out);
-    painter->restore();
+    lay_on(painter, out, out_box.topLeft());
     return true;
 }
 
@@ -230,12 +235,7 @@ bool draw_faded(QPainter* painter, const QList<Run>& runs, const QFontMetricsF& 
         p.setTransform(t * QTransform::fromTranslate(-box.x(), -box.y()));
         for (const Run& run : runs) p.drawText(run.base, run.text);
     }
-    const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    picture.setDevicePixelRatio(dpr);
-    painter->save();
-    painter->setWorldTransform(QTransform());
-    painter->drawImage(QPointF(box.x() / dpr, box.y() / dpr), picture);
-    painter->restore();
+    lay_on(painter, picture, box.topLeft());
     return true;
 }
 
