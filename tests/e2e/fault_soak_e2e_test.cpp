@@ -358,10 +358,11 @@ private Q_SLOTS:
             seed, drops, resumes, planned, qlonglong(rooms.size()), cut_off_ends, unverified,
             double(total.elapsed()) / 1000.0, first_mb, last_mb, (last_mb / first_mb - 1) * 100);
         QVERIFY(drops >= budget);
-        QVERIFY2(last_mb <= first_mb * (1 + MAX_GROWTH),
-                 qPrintable(QStringLiteral("resident memory grew from %1 MB to %2 MB")
-                                .arg(first_mb)
-                                .arg(last_mb)));
+        if (RESIDENT_IS_THE_PROGRAMS)
+            QVERIFY2(last_mb <= first_mb * (1 + MAX_GROWTH),
+                     qPrintable(QStringLiteral("resident memory grew from %1 MB to %2 MB")
+                                    .arg(first_mb)
+                                    .arg(last_mb)));
     }
 };
 

@@ -152,8 +152,9 @@ private Q_SLOTS:
                 .arg(MATCHES)
                 .arg((last_mb / warm_mb - 1) * 100, 0, 'f', 1);
         qInfo("[soak] %s", qPrintable(growth));
-        QVERIFY2(last_mb <= warm_mb * (1 + MAX_GROWTH),
-                 qPrintable(growth + QStringLiteral(", more than %1 %").arg(MAX_GROWTH * 100)));
+        if (RESIDENT_IS_THE_PROGRAMS)
+            QVERIFY2(last_mb <= warm_mb * (1 + MAX_GROWTH),
+                     qPrintable(growth + QStringLiteral(", more than %1 %").arg(MAX_GROWTH * 100)));
     }
 };
 

@@ -12,6 +12,21 @@
 #include <cmath>
 #include <functional>
 
+// Under AddressSanitizer the resident size is mostly the sanitizer's (its shadow, and the freed
+// memory it holds back before reuse) and swings by a tenth between matches: limits on it hold
+// only without.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool RESIDENT_IS_THE_PROGRAMS = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool RESIDENT_IS_THE_PROGRAMS = false;
+#else
+inline constexpr bool RESIDENT_IS_THE_PROGRAMS = true;
+#endif
+#else
+inline constexpr bool RESIDENT_IS_THE_PROGRAMS = true;
+#endif
+
 // Resident memory once the allocator has handed back the pages it holds free: what it keeps
 // for later depends on the order of frees and would hide a trend under its noise.
 inline double resident_mb() {
