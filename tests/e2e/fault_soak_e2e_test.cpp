@@ -16,12 +16,17 @@
 #include "core/user_files.h"
 #include "net/cmd.h"
 #include "net/net.h"
+#include "scenes/common/tile_view.h"
+#include "scenes/lobby/card_grid.h"
+#include "scenes/lobby/hall_scene.h"
 #include "scenes/table/table_flow.h"
 #include "scenes/table/table_intake.h"
 #include "scenes/table/table_scene.h"
 #include "scenes/table/views/settle_panel.h"
 #include "stage/button.h"
 #include "stage/stage.h"
+#include "stage/style_box.h"
+#include "stage/texture_cache.h"
 #include "support/app_at_table.h"
 #include "support/devserver_process.h"
 #include "support/seat_view_diff.h"
@@ -33,10 +38,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGraphicsScene>
 #include <QJsonArray>
 #include <QPointer>
 #include <QTest>
 
+#include <cmath>
 #include <random>
 
 namespace {
@@ -330,16 +337,41 @@ private Q_SLOTS:
                 [&] { return app->host().current_path() == TableScene::HALL_PATH; }, 10000));
             QVERIFY(QTest::qWaitFor(
                 [&] { return !app->session().in_room() && !app->session().reconnecting; }, 10000));
-            QTest::qWait(200);
+            // Measured in the same hall every time: the table taken down, the fade over, and the
+            // game cards shown. A list asked for while the connection was down shows its retry
+            // button instead, and a hall without its cards holds some megabytes less.
+            auto* hall = qobject_cast<HallScene*>(app->host().current());
+            QVERIFY(hall);
+            if (hall->games()->empty()) {
+                auto* retry = hall->findChild<Button*>(QStringLiteral("Retry"));
+                QVERIFY(QTest::qWaitFor(
+                    [&] { return !hall->games()->empty() || (retry && retry->isVisible()); },
+                    SETTLE_MS));
+                if (hall->games()->empty()) Q_EMIT retry->clicked();
+            }
+            QVERIFY(QTest::qWaitFor(
+                [&] { return !table && !SceneFade::busy() && !hall->games()->empty(); }, 10000));
+            // What the last screens left to free goes over the next second or two.
+            QElapsedTimer settling;
+            settling.start();
+            for (double before = heap_mb();;) {
+                QTest::qWait(250);
+                const double now = heap_mb();
+                if (std::abs(now - before) < 0.5 || settling.elapsed() > SETTLE_MS) break;
+                before = now;
+            }
             const double mb = resident_mb();
             if (match == 1) first_mb = mb;
             qInfo(
-                "[soak] match %d: %lld ms, %lld events, %d drops%s, resident %.1f MB, heap %.1f MB",
+                "[soak] match %d: %lld ms, %lld events, %d drops%s, resident %.1f MB, heap %.1f MB, "
+                "%d items; kept: tile pictures %lld KiB, art %lld KiB, shadows %lld KiB",
                 match, took.elapsed(), latest, drops - drops_before,
                 cut_off     ? ", ended while cut off: the hall's notice instead of its card"
                 : !verified ? ", ended before the table was compared again"
                             : "",
-                mb, heap_mb());
+                mb, heap_mb(), int(app->stage().scene()->items().size()),
+                qint64(TileView::pictures_kept_kib()), qint64(TextureCache::kept_kib()),
+                qint64(StyleBox::shadows_kept_kib()));
         }
 
         // Every match was recorded as finished by the server, once.
