@@ -101,15 +101,29 @@ private Q_SLOTS:
         };
         QVERIFY(matches_at_round_end(1));
 
-        // Mid-way through the next round the line goes; the table plays on slower meanwhile.
+        // Mid-way through the next round the line goes. The next round is played slower from its
+        // start: at full speed it can be over before a loaded machine looks at it.
+        QVERIFY(server.ctl({{"cmd", "lobby_config"}, {"bot_delay_ms", 250}}).value("ok").toBool());
         auto discarded = [&] {
             qsizetype n = 0;
             for (const QList<int>& river : st.discards) n += river.size();
             return n;
         };
-        QVERIFY(
-            QTest::qWaitFor([&] { return st.round == 2 && !st.ended && discarded() >= 4; }, 20000));
-        QVERIFY(server.ctl({{"cmd", "lobby_config"}, {"bot_delay_ms", 250}}).value("ok").toBool());
+        if (!QTest::qWaitFor([&] { return st.round == 2 && !st.ended && discarded() >= 4; },
+                             20000)) {
+            const QJsonObject v = view();
+            QFAIL(qPrintable(
+                QStringLiteral("round 2 not under way: client round %1 ended %2 discards %3 seq "
+                               "%4 phase %5; server phase %6 round %7 seq %8")
+                    .arg(st.round)
+                    .arg(st.ended)
+                    .arg(discarded())
+                    .arg(st.max_seq)
+                    .arg(int(table->intake()->phase()))
+                    .arg(v.value("phase").toInt())
+                    .arg(v.value("round").toInt())
+                    .arg(qint64(v.value("latest_seq").toDouble()))));
+        }
         app.session().set_random_factor([] { return 1.0; });
         QVERIFY(server.ctl({{"cmd", "clear_log"}}).value("ok").toBool());
         QVERIFY(server.ctl({{"cmd", "drop"}}).value("ok").toBool());
