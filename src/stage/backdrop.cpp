@@ -53,16 +53,24 @@ void Backdrop::refresh() {
     if (!cover) cover = parentItem() ? parentItem() : this;
     const qreal before = cover->opacity();
     cover->setOpacity(0);
+    // Drawn at the scene's own scale, then shrunk: what lies below draws from the pictures it
+    // keeps for the screen, where a drawing at the snapshot's scale would make every tile's
+    // and label's picture anew at that size, for one frame.
     const QRectF source = sceneBoundingRect();
-    QImage img(std::max(1, int(std::lround(source.width() * SNAPSHOT_SCALE))),
-               std::max(1, int(std::lround(source.height() * SNAPSHOT_SCALE))), QImage::Format_ARGB32_Premultiplied);
-    img.fill(s->backgroundBrush().color());
+    const int shrink = int(std::lround(1 / SNAPSHOT_SCALE));
+    const auto side = [shrink](qreal length) {
+        return std::max(1, int(std::ceil(length / shrink))) * shrink;
+    };
+    QImage full(side(source.width()), side(source.height()), QImage::Format_ARGB32_Premultiplied);
+    full.fill(s->backgroundBrush().color());
     {
-        QPainter p(&img);
+        QPainter p(&full);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        s->render(&p, QRectF(img.rect()), source, Qt::IgnoreAspectRatio);
+        s->render(&p, QRectF(QPointF(), QSizeF(full.size())),
+                  QRectF(source.topLeft(), QSizeF(full.size())), Qt::IgnoreAspectRatio);
     }
     cover->setOpacity(before);
+    QImage img = Blur::shrink(full, shrink);
     Blur::blur(img, BLUR_RADIUS);
     _snapshot = img;
     update();

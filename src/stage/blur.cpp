@@ -1,6 +1,7 @@
 #include "stage/blur.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -145,6 +146,58 @@ void blur_alpha(QImage& mask, int radius) {
         box_rows<1>(mask, r, q);
         box_columns(mask, r, 1, q);
     }
+}
+
+namespace {
+
+// sums[i] (+)= line[i], in blocks of a fixed length that the compiler runs many lanes at a time.
+template <bool First>
+void add_line(uint16_t* __restrict sums, const uchar* __restrict line, size_t n) {
+    constexpr size_t BLOCK = 64;
+    size_t i = 0;
+    for (; i + BLOCK <= n; i += BLOCK)
+        for (size_t k = 0; k < BLOCK; ++k)
+            sums[i + k] = First ? uint16_t(line[i + k]) : uint16_t(sums[i + k] + line[i + k]);
+    for (; i < n; ++i) sums[i] = First ? uint16_t(line[i]) : uint16_t(sums[i] + line[i]);
+}
+
+// One line of blocks from the sums of its rows: a pixel's four channel sums are added as one
+// 64-bit word, each in its own 16 bits, which a block of up to 16 x 16 never overflows.
+void shrink_line(uchar* __restrict out, const uint16_t* __restrict sums, int w, int factor,
+                 const Quotient& q) {
+    const unsigned n = unsigned(factor * factor);
+    for (int x = 0; x < w; ++x) {
+        uint64_t total = 0;
+        for (int dx = 0; dx < factor; ++dx) {
+            uint64_t px;
+            std::memcpy(&px, sums + (size_t(x) * size_t(factor) + size_t(dx)) * 4, sizeof px);
+            total += px;
+        }
+        for (int c = 0; c < 4; ++c) {
+            const unsigned sum = unsigned(total >> (16 * c)) & 0xffffu;
+            out[x * 4 + c] = q.of(std::min(sum + n / 2, 255u * n));
+        }
+    }
+}
+
+}  // namespace
+
+QImage shrink(const QImage& image, int factor) {
+    Q_ASSERT(image.format() == QImage::Format_ARGB32_Premultiplied);
+    Q_ASSERT(factor >= 1 && factor <= 16);  // a block's sum of one channel fits 16 bits
+    const int w = image.width() / factor, h = image.height() / factor;
+    QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull()) return out;
+    const size_t bytes = size_t(w) * size_t(factor) * 4;
+    const Quotient q{factor * factor};
+    std::vector<uint16_t> sums(bytes);
+    for (int y = 0; y < h; ++y) {
+        add_line<true>(sums.data(), image.constScanLine(y * factor), bytes);
+        for (int dy = 1; dy < factor; ++dy)
+            add_line<false>(sums.data(), image.constScanLine(y * factor + dy), bytes);
+        shrink_line(out.scanLine(y), sums.data(), w, factor, q);
+    }
+    return out;
 }
 
 void blur(QImage& image, int radius) {

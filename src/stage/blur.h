@@ -10,5 +10,8 @@ namespace Blur {
 void blur(QImage& image, int radius);
 // The same for a mask of one channel (Format_Alpha8): a quarter of the work.
 void blur_alpha(QImage& mask, int radius);
+// An ARGB32-premultiplied image a factor smaller on each side, every pixel the rounded mean of
+// its block; sides that are not a multiple of the factor lose their last pixels.
+[[nodiscard]] QImage shrink(const QImage& image, int factor);
 
 }  // namespace Blur

@@ -55,6 +55,22 @@ QImage noise(QSize size, QImage::Format format, quint32 seed) {
     return img;
 }
 
+// Each pixel the rounded mean of its block, channel by channel.
+QImage shrunk_reference(const QImage& in, int factor) {
+    QImage out(in.width() / factor, in.height() / factor, in.format());
+    const int n = factor * factor;
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x)
+            for (int c = 0; c < 4; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < factor; ++dy)
+                    for (int dx = 0; dx < factor; ++dx)
+                        sum += in.constScanLine(y * factor + dy)[(x * factor + dx) * 4 + c];
+                out.scanLine(y)[x * 4 + c] = uchar((sum + n / 2) / n);
+            }
+    return out;
+}
+
 bool same_pixels(const QImage& a, const QImage& b) {
     const int bytes = a.width() * (a.format() == QImage::Format_Alpha8 ? 1 : 4);
     for (int y = 0; y < a.height(); ++y)
@@ -90,6 +106,32 @@ private Q_SLOTS:
         else
             Blur::blur(out, radius);
         QVERIFY(same_pixels(out, reference(in, radius)));
+    }
+
+    void shrinks_to_block_means_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("factor");
+        QTest::newRow("a quarter, sides whole blocks") << QSize(96, 40) << 4;
+        QTest::newRow("a quarter, sides cut short") << QSize(83, 21) << 4;
+        QTest::newRow("a third (not a power of two)") << QSize(31, 14) << 3;
+        QTest::newRow("largest block") << QSize(48, 32) << 16;
+        QTest::newRow("factor one keeps the image") << QSize(7, 5) << 1;
+        QTest::newRow("smaller than one block") << QSize(3, 9) << 4;
+    }
+    void shrinks_to_block_means() {
+        QFETCH(QSize, size);
+        QFETCH(int, factor);
+        const QImage in = noise(size, QImage::Format_ARGB32_Premultiplied, 11);
+        const QImage out = Blur::shrink(in, factor);
+        const QSize expected(size.width() / factor, size.height() / factor);
+        QCOMPARE(out.size(), expected.isEmpty() ? QSize(0, 0) : expected);
+        QVERIFY(same_pixels(out, shrunk_reference(in, factor)));
+        // Full white stays full white: a rounding up past 255 would wrap.
+        QImage white(size, QImage::Format_ARGB32_Premultiplied);
+        white.fill(0xffffffffu);
+        const QImage w = Blur::shrink(white, factor);
+        for (int y = 0; y < w.height(); ++y)
+            for (int x = 0; x < w.width(); ++x) QCOMPARE(w.pixel(x, y), 0xffffffffu);
     }
 };
 
