@@ -8,6 +8,7 @@
 #include "scenes/common/tile_view.h"
 #include "scenes/table/cues/claim_fx.h"
 #include "scenes/table/cues/rays_sprite.h"
+#include "scenes/table/cues/table_cues.h"
 #include "scenes/table/views/action_bar.h"
 #include "scenes/table/views/center_info.h"
 #include "scenes/table/views/meld_view.h"
@@ -261,15 +262,7 @@ WinFigures run_win(FrameClock& clock, bool remade = false) {
     layer->set_mouse_filter(Control::MouseFilter::IGNORE);
     layer->setFlag(QGraphicsItem::ItemHasNoContents);
     const QPointF base = board->pos();
-    const auto shake = [board, base] {
-        const qreal px = 3;
-        QList<QAbstractAnimation*> legs;
-        for (const QPointF& d : {QPointF(px, -0.6 * px), QPointF(-px, 0.4 * px), QPointF(0.6 * px, 0.6 * px),
-                                 QPointF(-0.4 * px, -0.3 * px)})
-            legs << Tween::property_piece(board, "pos", base + d, Motion::CUE_SHAKE_STEP);
-        legs << Tween::property_piece(board, "pos", base, Motion::CUE_SHAKE_BACK);
-        Tween::sequence(board, legs);
-    };
+    const auto shake = [board, base] { TableCues::shake_item(board, base, 3, 1.0); };
 
     QImage frame(Stage::BASE_LANDSCAPE, QImage::Format_ARGB32_Premultiplied);
     std::vector<double> frame_ms;

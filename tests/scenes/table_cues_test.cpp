@@ -316,6 +316,43 @@ private Q_SLOTS:
         for (int seat : {0, 2}) QCOMPARE(river(seat)->modulate().alphaF(), 1.0f);
     }
 
+    // A shake moves the board by whole device pixels, whatever the window's scale and however
+    // far off the pixel grid the board rests, so what it holds keeps its pictures; it ends at
+    // its rest.
+    void shake_moves_by_whole_device_pixels_data() {
+        QTest::addColumn<qreal>("view_scale");
+        QTest::addColumn<QPointF>("rest");
+        QTest::newRow("window at the base size") << 1.0 << QPointF(10.3, 20.7);
+        QTest::newRow("window one and a half times") << 1.5 << QPointF(7.25, 3.6);
+        QTest::newRow("small phone window") << 0.6 << QPointF(0.5, 11.1);
+    }
+    void shake_moves_by_whole_device_pixels() {
+        QFETCH(qreal, view_scale);
+        QFETCH(QPointF, rest);
+        _rig = std::make_unique<SceneRig>();
+        Motion::set_scale(1);
+        _rig->stage().setTransform(QTransform::fromScale(view_scale, view_scale));
+        auto* item = new Control(_rig->stage().root());
+        item->setPos(rest);
+        TableCues::shake_item(item, rest, TableCues::WIN_SHAKE_PX, 1.0);
+        const qreal dpr = _rig->stage().devicePixelRatioF();
+        QList<QPointF> seen;
+        for (int frame = 0; frame < 200; ++frame) {
+            step(0.004);
+            const QPointF d = (item->pos() - rest) * view_scale * dpr;
+            QVERIFY2(std::abs(d.x() - std::round(d.x())) < 1e-6 &&
+                         std::abs(d.y() - std::round(d.y())) < 1e-6,
+                     qPrintable(QStringLiteral("frame %1 off by %2, %3 device pixels")
+                                    .arg(frame)
+                                    .arg(d.x())
+                                    .arg(d.y())));
+            const QPointF whole(std::round(d.x()), std::round(d.y()));
+            if (!seen.contains(whole)) seen << whole;
+        }
+        QVERIFY(seen.size() > 3);  // it did shake
+        QCOMPARE(item->pos(), rest);
+    }
+
     void cut_short_data() {
         QTest::addColumn<QString>("how");
         QTest::newRow("seek") << "seek";

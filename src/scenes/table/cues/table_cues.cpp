@@ -15,6 +15,8 @@
 #include "ui/theme/ui_style.h"
 
 #include <QEasingCurve>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QParallelAnimationGroup>
 #include <QSequentialAnimationGroup>
 
@@ -229,17 +231,41 @@ void TableCues::pop_last_meld(int seat) {
     });
 }
 
+QSequentialAnimationGroup* TableCues::shake_item(QGraphicsObject* item, QPointF base, qreal px,
+                                                 double speed) {
+    QSizeF unit(1, 1);  // device pixels an item unit
+    if (QGraphicsScene* scene = item->scene(); scene && !scene->views().isEmpty()) {
+        const QGraphicsView* view = scene->views().first();
+        const QTransform t = item->parentItem()
+                                 ? item->parentItem()->deviceTransform(view->viewportTransform())
+                                 : view->viewportTransform();
+        const qreal dpr = view->devicePixelRatioF();
+        if (t.type() <= QTransform::TxScale && t.m11() > 0 && t.m22() > 0)
+            unit = QSizeF(t.m11() * dpr, t.m22() * dpr);
+    }
+    QPointer<QGraphicsObject> guarded(item);
+    const auto place = [guarded, base, unit](const QVariant& v) {
+        if (!guarded) return;
+        const QPointF d = v.toPointF();
+        guarded->setPos(base + QPointF(std::round(d.x() * unit.width()) / unit.width(),
+                                       std::round(d.y() * unit.height()) / unit.height()));
+    };
+    QList<QAbstractAnimation*> legs;
+    QPointF from;
+    for (const QPointF& d : {QPointF(px, -0.6 * px), QPointF(-px, 0.4 * px), QPointF(0.6 * px, 0.6 * px),
+                             QPointF(-0.4 * px, -0.3 * px)}) {
+        legs << Tween::value_piece(item, from, d, Motion::CUE_SHAKE_STEP, place, speed);
+        from = d;
+    }
+    legs << Tween::value_piece(item, from, QPointF(), Motion::CUE_SHAKE_BACK, place, speed);
+    return Tween::sequence(item, legs);
+}
+
 void TableCues::shake(qreal px) {
     QPointer<TableBoard> board = _table.board();
     if (!board->property(SHAKE_BASE).isValid()) board->setProperty(SHAKE_BASE, board->pos());
     const QPointF base = board->property(SHAKE_BASE).toPointF();
-    const double speed = _table.cue_speed();
-    QList<QAbstractAnimation*> legs;
-    for (const QPointF& d : {QPointF(px, -0.6 * px), QPointF(-px, 0.4 * px), QPointF(0.6 * px, 0.6 * px),
-                             QPointF(-0.4 * px, -0.3 * px)})
-        legs << Tween::property_piece(board, "pos", base + d, Motion::CUE_SHAKE_STEP, speed);
-    legs << Tween::property_piece(board, "pos", base, Motion::CUE_SHAKE_BACK, speed);
-    track(Tween::sequence(board, legs), [board, base](bool) {
+    track(shake_item(board, base, px, _table.cue_speed()), [board, base](bool) {
         if (!board) return;
         board->setPos(base);
         board->setProperty(SHAKE_BASE, QVariant());

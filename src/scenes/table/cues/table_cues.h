@@ -19,6 +19,9 @@ class TileView;
 // claims and wins shake the board, and a win dims the losers' rivers. It decides nothing about
 // the game. Every tween runs at the screen's cue_speed; each motion ends by itself, and
 // finish() ends them all at once from here, so that no stopped tween leaves a tile hidden.
+class QGraphicsObject;
+class QSequentialAnimationGroup;
+
 class TableCues : public QObject {
     Q_OBJECT
 public:
@@ -42,6 +45,12 @@ public:
     // effect layer: before an instant render, a resync or a seek.
     void finish();
     [[nodiscard]] int running() const;
+
+    // Shakes `item` about `base`, started; the tween is returned. It moves by whole device pixels,
+    // so that what the item holds keeps the pictures it shows at rest: a fraction of a pixel
+    // would have every plate and label drawn anew on each frame.
+    static QSequentialAnimationGroup* shake_item(QGraphicsObject* item, QPointF base, qreal px,
+                                                 double speed);
 
 private:
     struct Run {
