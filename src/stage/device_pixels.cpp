@@ -1,5 +1,8 @@
 #include "stage/device_pixels.h"
 
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QPainter>
 
 #include <cmath>
@@ -29,6 +32,19 @@ std::optional<int> quarter_turns(const QTransform& t) {
         if (t.m12() < 0 && t.m21() > 0) return 3;
     }
     return std::nullopt;
+}
+
+QPointF whole_pixels(const QGraphicsItem* item, const QPointF& offset) {
+    const QGraphicsScene* scene = item->scene();
+    if (!scene || scene->views().isEmpty()) return offset;
+    const QGraphicsView* view = scene->views().first();
+    const QTransform t = item->parentItem()
+                             ? item->parentItem()->deviceTransform(view->viewportTransform())
+                             : view->viewportTransform();
+    if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0) return offset;
+    const qreal dpr = view->devicePixelRatioF();
+    const qreal sx = t.m11() * dpr, sy = t.m22() * dpr;
+    return {std::round(offset.x() * sx) / sx, std::round(offset.y() * sy) / sy};
 }
 
 QRect device_rect(const QPainter* painter, const QRectF& rect) {

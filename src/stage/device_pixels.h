@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+class QGraphicsItem;
 class QPainter;
 
 // Drawing pictures made at device pixel size straight into the device, without the
@@ -25,6 +26,11 @@ namespace DevicePixels {
 // The pixel size to make a picture of rect at for draw(): its device rectangle's while the
 // painter only scales and moves, else its size at the painter's mean scale.
 [[nodiscard]] QSize pixel_size(const QPainter* painter, const QRectF& rect);
+
+// An offset of item's position, in its parent's coordinates, rounded to whole pixels of the
+// first view that shows it: an item moved so keeps every picture it and its children hold
+// at their sub-pixel phase. As it is while no view shows the item or its parent turns it.
+[[nodiscard]] QPointF whole_pixels(const QGraphicsItem* item, const QPointF& offset);
 
 // Draws pm with its top-left at the device pixel `at`, untransformed; only the part of pm
 // given (in its own pixels), or all of it.

@@ -20,6 +20,8 @@
 #include <QGraphicsScene>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QTest>
 
 using namespace live_table;
@@ -400,10 +402,17 @@ private Q_SLOTS:
         QVERIFY(plate->x() != base);
         if (gap > 0) rig().run(gap);
         EmoteFx::hit(anim_layer(), b, 106, plate, QString());
+        // It moves by whole device pixels, keeping the plate's pictures.
+        const QGraphicsView* view = plate->scene()->views().first();
+        const qreal unit = plate->parentItem()->deviceTransform(view->viewportTransform()).m11() *
+                           view->devicePixelRatioF();
         double widest = 0;
         for (int i = 0; i < 40; ++i) {
             rig().tick();
             widest = std::max(widest, std::abs(plate->x() - base));
+            const qreal px = (plate->x() - base) * unit;
+            QVERIFY2(std::abs(px - std::round(px)) < 1e-6,
+                     qPrintable(QStringLiteral("frame %1: %2 device pixels").arg(i).arg(px)));
         }
         QCOMPARE(plate->x(), base);
         QVERIFY(widest <= 6.0001);

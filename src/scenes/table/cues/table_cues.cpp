@@ -7,6 +7,7 @@
 #include "scenes/table/table_board.h"
 #include "scenes/table/table_scene.h"
 #include "scenes/table/views/river_view.h"
+#include "stage/device_pixels.h"
 #include "stage/label.h"
 #include "stage/motion.h"
 #include "stage/tween.h"
@@ -15,8 +16,6 @@
 #include "ui/theme/ui_style.h"
 
 #include <QEasingCurve>
-#include <QGraphicsScene>
-#include <QGraphicsView>
 #include <QParallelAnimationGroup>
 #include <QSequentialAnimationGroup>
 
@@ -233,22 +232,9 @@ void TableCues::pop_last_meld(int seat) {
 
 QSequentialAnimationGroup* TableCues::shake_item(QGraphicsObject* item, QPointF base, qreal px,
                                                  double speed) {
-    QSizeF unit(1, 1);  // device pixels an item unit
-    if (QGraphicsScene* scene = item->scene(); scene && !scene->views().isEmpty()) {
-        const QGraphicsView* view = scene->views().first();
-        const QTransform t = item->parentItem()
-                                 ? item->parentItem()->deviceTransform(view->viewportTransform())
-                                 : view->viewportTransform();
-        const qreal dpr = view->devicePixelRatioF();
-        if (t.type() <= QTransform::TxScale && t.m11() > 0 && t.m22() > 0)
-            unit = QSizeF(t.m11() * dpr, t.m22() * dpr);
-    }
     QPointer<QGraphicsObject> guarded(item);
-    const auto place = [guarded, base, unit](const QVariant& v) {
-        if (!guarded) return;
-        const QPointF d = v.toPointF();
-        guarded->setPos(base + QPointF(std::round(d.x() * unit.width()) / unit.width(),
-                                       std::round(d.y() * unit.height()) / unit.height()));
+    const auto place = [guarded, base](const QVariant& v) {
+        if (guarded) guarded->setPos(base + DevicePixels::whole_pixels(guarded, v.toPointF()));
     };
     QList<QAbstractAnimation*> legs;
     QPointF from;

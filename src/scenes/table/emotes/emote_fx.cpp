@@ -4,6 +4,7 @@
 #include "core/emotes.h"
 #include "scenes/table/cues/particle_emitter.h"
 #include "scenes/table/emotes/emote_bubble.h"
+#include "stage/device_pixels.h"
 #include "stage/nodes.h"
 #include "stage/texture_rect.h"
 #include "stage/tween.h"
@@ -137,9 +138,17 @@ void EmoteFx::shake(QGraphicsObject* target) {
     const double base = kept.isValid() ? kept.toDouble() : target->x();
     if (auto* running = qobject_cast<QAbstractAnimation*>(target->property(SHAKE_RUN).value<QObject*>()))
         Tween::stop(running);
+    // By whole device pixels, so the plate keeps the pictures it shows at rest.
+    QPointer<QGraphicsObject> moved(target);
+    const auto place = [moved, base](const QVariant& v) {
+        if (moved) moved->setX(base + DevicePixels::whole_pixels(moved, {v.toDouble(), 0}).x());
+    };
     QList<QAbstractAnimation*> legs;
-    for (double dx : {SHAKE_PX, -SHAKE_PX, SHAKE_PX, -SHAKE_PX, 0.0})
-        legs << Tween::property_piece(target, "x", base + dx, Motion::EMOTE_SHAKE_STEP);
+    double from = target->x() - base;
+    for (double dx : {SHAKE_PX, -SHAKE_PX, SHAKE_PX, -SHAKE_PX, 0.0}) {
+        legs << Tween::value_piece(target, from, dx, Motion::EMOTE_SHAKE_STEP, place);
+        from = dx;
+    }
     auto* run = Tween::sequence(target, legs);
     target->setProperty(SHAKE_BASE, base);
     target->setProperty(SHAKE_RUN, QVariant::fromValue<QObject*>(run));
