@@ -30,6 +30,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QPointer>
 
 #include <map>
 
@@ -692,18 +693,20 @@ private Q_SLOTS:
         QFETCH(qint64, short_by);
         const qint64 entry = RoomPick::entry_micro(BASE, 24);
         QCOMPARE(entry, 9'600'000);
-        RoomListScene* s = open(BASE, Stage::BASE_LANDSCAPE, entry - short_by);
+        // Held weakly: a quick join that goes ahead can reach the table and free the list
+        // within a few frames.
+        QPointer<RoomListScene> s = open(BASE, Stage::BASE_LANDSCAPE, entry - short_by);
         QVERIFY(s);
         QCOMPARE(s->entry_micro(), entry);
         const int fetched = rig().frames_in("RoomListReq");
         auto t = s->quick_join();
-        rig().settle(5);
         if (short_by == 0) {
             QVERIFY(s->busy());
             QVERIFY(rig().session().cache.quick_match_at() >= 0);
             QVERIFY(rig().pump([&] { return rig().frames_in("RoomListReq") > fetched; }));
             QVERIFY(!rig().ui().confirm_open());
         } else {
+            rig().settle(5);
             QVERIFY(rig().pump([&] { return rig().ui().confirm_open(); }));
             QVERIFY(rig().ui().confirm_card()->body()->text().startsWith(QStringLiteral("新手场")));
             QVERIFY(!s->busy());
