@@ -64,6 +64,7 @@ Net::~Net() {
 }
 
 void Net::release_waiters() {
+    _released = true;
     fail_all_waiters();
     auto next = std::move(_next_frame);
     for (auto& w : next) complete(w, nullptr);
@@ -129,6 +130,7 @@ void Net::send(int proto_id, const google::protobuf::Message* msg) {
 }
 
 QCoro::Task<MessagePtr> Net::request(int proto_id, const google::protobuf::Message* msg) {
+    if (_released) co_return MessagePtr{};
     const int resp_id = Cmd::resp_of(proto_id);
     if (resp_id == 0) {
         send(proto_id, msg);

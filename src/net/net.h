@@ -63,8 +63,10 @@ public:
     void send(int proto_id, const google::protobuf::Message* msg);
     // The paired response, or null after a time-out, a disconnect, or when not connected.
     [[nodiscard]] QCoro::Task<MessagePtr> request(int proto_id, const google::protobuf::Message* msg);
-    // Resumes every caller still waiting with no message. The program does it on the way out
-    // while what those callers go on to use (the session, the bus) still stands.
+    // Resumes every caller still waiting with no message, and from then on answers every
+    // request at once with none. The program does it on the way out while what those callers
+    // go on to use (the session, the bus) still stands; a caller that asks again is answered
+    // there too, not left waiting for a connection that is going away.
     void release_waiters();
     [[nodiscard]] MessagePtr new_message(int proto_id) const;
     [[nodiscard]] qint64 server_now_ms() const;
@@ -122,6 +124,7 @@ private:
 
     std::map<int, std::deque<WaiterPtr>> _pending;
     std::vector<WaiterPtr> _next_frame;  // requests made while not connected
+    bool _released = false;              // no request waits any more: the program is going
     std::map<int, const google::protobuf::Message*> _classes;
 
     double _clock = 0.0;  // seconds of updates, the time base of request time-outs

@@ -46,9 +46,10 @@ RoomInfo room_with(int state, std::initializer_list<std::pair<quint64, int>> pla
     return room;
 }
 
-// Asks and, once answered or given up, notes whether the services it would go on to use stand.
-QCoro::Task<> ask_then_look(QPointer<EventBus> bus, QPointer<Session> session, bool* standing) {
-    (void)co_await Net::instance().request(Cmd::USER_INFO_REQ, nullptr);
+// Asks (again, once given up, as a quick join that goes on to create a room does) and then
+// notes whether the services it would go on to use stand.
+QCoro::Task<> ask_then_look(QPointer<EventBus> bus, QPointer<Session> session, int asks, bool* standing) {
+    for (int i = 0; i < asks; ++i) (void)co_await Net::instance().request(Cmd::USER_INFO_REQ, nullptr);
     *standing = bus && session;
 }
 
@@ -544,10 +545,16 @@ private Q_SLOTS:
         QVERIFY(_rig->session().token.isEmpty());
     }
 
+    void a_request_waiting_at_shutdown_ends_while_the_services_stand_data() {
+        QTest::addColumn<int>("asks");
+        QTest::newRow("one request") << 1;
+        QTest::newRow("asked again once released") << 2;
+    }
     void a_request_waiting_at_shutdown_ends_while_the_services_stand() {
+        QFETCH(int, asks);
         sign_in();
         bool standing = false;
-        auto task = ask_then_look(&_rig->bus(), &_rig->session(), &standing);
+        auto task = ask_then_look(&_rig->bus(), &_rig->session(), asks, &standing);
         _rig.reset();
         QVERIFY(standing);
     }
