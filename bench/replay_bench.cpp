@@ -1,6 +1,7 @@
 // Time to seek a replay table to any step of a 16-round match and redraw the board: the seek
 // the replay player makes (the table rebuilt from every event before the step, at once), then
-// the whole 1280x720 scene painted, at steps spread over the match in a fixed random order.
+// the whole 1280x720 scene painted, at steps spread over the match in a fixed random order;
+// and the frame after it, which finishes what the seek started.
 #include "app/services.h"
 #include "bench_support.h"
 #include "core/replay_cursor.h"
@@ -77,8 +78,8 @@ int main(int argc, char** argv) {
     // Seeks that land just after a settled round end open the round card as well; they are
     // told apart.
     struct Figures {
-        std::vector<double> seek_ms, redraw_ms, card_seek_ms, card_redraw_ms, all_seek_ms,
-            all_redraw_ms;
+        std::vector<double> seek_ms, redraw_ms, next_ms, card_seek_ms, card_redraw_ms,
+            card_next_ms, all_seek_ms, all_redraw_ms, all_next_ms;
     };
     QElapsedTimer timer;
     const auto seek_to = [&](int pos, Figures* into) {
@@ -92,16 +93,25 @@ int main(int argc, char** argv) {
         // What the seek left for the event loop (the round card's backdrop snapshot) is done
         // before the frame is painted, and what it left for the frame's end (freeing the last
         // card's parts) after: both are counted with the paint.
-        QCoreApplication::sendPostedEvents();
-        paint();
-        services.frames().step(1.0 / 60);
+        const auto frame_ends = [&] {
+            QCoreApplication::sendPostedEvents();
+            paint();
+            services.frames().step(1.0 / 60);
+        };
+        frame_ends();
         const double drawn = double(timer.nsecsElapsed()) / 1e6;
+        // The frame after: a card fading in takes its backdrop's picture there.
+        timer.start();
+        frame_ends();
+        const double next = double(timer.nsecsElapsed()) / 1e6;
         if (!into) return;
         const bool card = table->settle_panel()->isVisible();
         (card ? into->card_seek_ms : into->seek_ms).push_back(sought);
         (card ? into->card_redraw_ms : into->redraw_ms).push_back(drawn);
+        (card ? into->card_next_ms : into->next_ms).push_back(next);
         into->all_seek_ms.push_back(sought);
         into->all_redraw_ms.push_back(drawn);
+        into->all_next_ms.push_back(next);
     };
     Figures random;
     for (int i = 0; i < SEEKS + WARMUP; ++i)
@@ -123,14 +133,17 @@ int main(int argc, char** argv) {
         line("rebuild the table and render the board", f.seek_ms);
         // The whole view, as a full update would draw it; a shown view repaints only what changed.
         line("... and paint the whole view", f.redraw_ms);
+        line("the frame after it", f.next_ms);
         std::printf(" %zu seeks onto a settled round end, the round card opening:\n",
                     f.card_seek_ms.size());
         line("rebuild the table and render the board", f.card_seek_ms);
         line("... and paint the whole view", f.card_redraw_ms);
+        line("the frame after it (the backdrop's picture)", f.card_next_ms);
         // The goal holds for every seek, wherever it lands.
         std::printf(" all %zu seeks:\n", f.all_seek_ms.size());
         line("rebuild the table and render the board", f.all_seek_ms);
         line("... and paint the whole view", f.all_redraw_ms);
+        line("the frame after it", f.all_next_ms);
     };
     std::printf("a seek to a random step of a %d-round replay at a %d-seat table (%d events), %d seeks:\n",
                 ROUNDS, SEATS, cursor.total(), SEEKS);

@@ -19,14 +19,15 @@ void Backdrop::set_dim(qreal dim) {
 }
 
 QVariant Backdrop::itemChange(GraphicsItemChange change, const QVariant& value) {
-    if ((change == ItemSceneHasChanged && scene()) || (change == ItemVisibleHasChanged && value.toBool()))
-        queue_refresh();
+    if ((change == ItemSceneHasChanged && scene()) || (change == ItemVisibleHasChanged && value.toBool()) ||
+        (change == ItemOpacityHasChanged && _stale && value.toReal() > 0))
+        refresh_soon();
     return Control::itemChange(change, value);
 }
 
 void Backdrop::resizeEvent(QGraphicsSceneResizeEvent* event) {
     Control::resizeEvent(event);
-    queue_refresh();
+    refresh_soon();
 }
 
 void Backdrop::set_cover(QGraphicsObject* cover) {
@@ -34,12 +35,20 @@ void Backdrop::set_cover(QGraphicsObject* cover) {
     _cover = cover;
 }
 
-void Backdrop::queue_refresh() {
-    // Never render the scene from inside its own item changes or painting.
+void Backdrop::refresh_soon() {
     if (_queued) return;
     _queued = true;
     QMetaObject::invokeMethod(this, [this] {
         _queued = false;
+        // A backdrop fading in from nothing is not drawn in the frame that opens it: the
+        // snapshot waits for the next, so the frame that opens a card over a new board does
+        // not also draw that board once more and blur it. The old picture goes meanwhile: it
+        // shows what stood below before.
+        if (effectiveOpacity() <= 0) {
+            _stale = true;
+            _snapshot = QImage();
+            return;
+        }
         refresh();
     }, Qt::QueuedConnection);
 }
@@ -73,10 +82,13 @@ void Backdrop::refresh() {
     QImage img = Blur::shrink(full, shrink);
     Blur::blur(img, BLUR_RADIUS);
     _snapshot = img;
+    _stale = false;
     update();
 }
 
 void Backdrop::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+    // Seen through a parent that faded in instead: the next frame has it.
+    if (_stale) refresh_soon();
     if (!_snapshot.isNull()) {
         painter->save();
         painter->setRenderHint(QPainter::SmoothPixmapTransform);

@@ -25,8 +25,11 @@ public:
     // backdrop unless told otherwise. A dialog in a layer over the screens leaves out
     // that whole layer, so what else the layer shows at the moment is not baked in.
     void set_cover(QGraphicsObject* cover);
-    // Takes the snapshot again; it is taken by itself when the backdrop is shown or resized.
+    // Takes the snapshot again; it is taken by itself when the backdrop is shown or resized,
+    // or, while it is wholly transparent (fading in), at the first frame it is seen.
     void refresh();
+    // The same once the caller is done, never from inside an item change or a paint.
+    void refresh_soon();
     [[nodiscard]] bool has_snapshot() const { return !_snapshot.isNull(); }
     [[nodiscard]] const QImage& snapshot() const { return _snapshot; }
 
@@ -38,10 +41,10 @@ protected:
     void resizeEvent(QGraphicsSceneResizeEvent* event) override;
 
 private:
-    void queue_refresh();
-
     qreal _dim;
     QPointer<QGraphicsObject> _cover;
     QImage _snapshot;
     bool _queued = false;
+    // Asked for while unseen: taken when the backdrop's opacity rises from nothing.
+    bool _stale = false;
 };

@@ -623,7 +623,8 @@ private Q_SLOTS:
 
     // The dimmed picture behind a card is of the table as it stands when that card comes up,
     // also when the card takes the place of one still up (a replay seek from one round end to
-    // another) and when the table changed in between.
+    // another) and when the table changed in between. It is taken at the first frame the
+    // faded-in backdrop is seen, and the card never shows the picture of the table before.
     void backdrop_shows_the_table_under_each_card_data() {
         QTest::addColumn<bool>("dismiss_between");
         QTest::addColumn<bool>("match_second");
@@ -651,12 +652,18 @@ private Q_SLOTS:
             _panel->show_match({MatchSeat::from(seat_settle(0, 0, 5))}, NICKS);
         else
             _panel->show_round(2, settlement_of({-3, 3}), false, {}, NICKS);
-        // Faded out until the picture is taken.
         QCOMPARE(_panel->backdrop()->opacity(), 0.0);
         QCoreApplication::processEvents();
-        QCOMPARE(shown(), QColor(30, 60, 220));
+        QVERIFY(!_panel->backdrop()->has_snapshot());
+        table->set_color(QColor(30, 220, 60));
+        step(0.016);
+        QVERIFY(_panel->backdrop()->opacity() > 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(shown(), QColor(30, 220, 60));
+        // Taken once: the table's later changes stay out of it.
+        table->set_color(QColor(30, 60, 220));
         settle();
-        QCOMPARE(shown(), QColor(30, 60, 220));
+        QCOMPARE(shown(), QColor(30, 220, 60));
     }
 
     void rolling_numbers() {

@@ -7,6 +7,8 @@
 #include "ui/theme/ui_style.h"
 
 #include <QGraphicsScene>
+#include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QTest>
 
@@ -150,6 +152,37 @@ private Q_SLOTS:
         b->refresh();
         QVERIFY(b->has_snapshot());
         delete dialog;
+    }
+
+    // Shown while wholly transparent, the backdrop takes its picture at the first frame it is
+    // seen, whether its own opacity rises or its dialog's.
+    void backdrop_waits_until_seen_data() {
+        QTest::addColumn<bool>("own");
+        QTest::newRow("its own opacity") << true;
+        QTest::newRow("its dialog's") << false;
+    }
+    void backdrop_waits_until_seen() {
+        QFETCH(bool, own);
+        QGraphicsScene scene(0, 0, 400, 300);
+        auto* dialog = new Control;
+        dialog->resize(400, 300);
+        dialog->hide();
+        scene.addItem(dialog);
+        Backdrop* b = UIStyle::backdrop(dialog, 0.55);
+        QGraphicsItem* faded = own ? static_cast<QGraphicsItem*>(b) : dialog;
+        faded->setOpacity(0);
+        dialog->show();
+        QCoreApplication::processEvents();
+        QVERIFY(!b->has_snapshot());
+        faded->setOpacity(0.1);
+        // A frame: the dialog's fade reaches the backdrop only through its painting.
+        QImage frame(400, 300, QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter p(&frame);
+            scene.render(&p);
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(b->has_snapshot());
     }
 };
 

@@ -309,16 +309,10 @@ void SettlePanel::prepare(bool round_card) {
     _continue->setVisible(round_card);
     _continue->set_text(QStringLiteral("继续"));
     _back->setVisible(!round_card);
-    // The backdrop's snapshot of the table is taken once the caller is done: a replay seek
+    // The backdrop takes its snapshot of the table anew, once it is seen again: a replay seek
     // that lands here pays for the table's new state, not for a render of it too. Shown
-    // anew, the backdrop takes one by itself; it is faded out until then either way.
-    if (isVisible() && !_snapshot_queued) {
-        _snapshot_queued = true;
-        QMetaObject::invokeMethod(this, [this] {
-            _snapshot_queued = false;
-            _backdrop->refresh();
-        }, Qt::QueuedConnection);
-    }
+    // anew, the backdrop takes one by itself.
+    if (isVisible()) _backdrop->refresh_soon();
     show();
 }
 

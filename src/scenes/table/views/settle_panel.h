@@ -155,7 +155,6 @@ private:
     qreal _card_y = 0;  // the card's place, which the rise heads for
     QSizeF _placed;     // the card's size when it was last placed
     int _cards = 0;     // cards shown so far, so a listener's new card is not hidden under it
-    bool _snapshot_queued = false;
     QPointer<QAbstractAnimation> _dim_in;
     QPointer<QPropertyAnimation> _rise;
     QPointer<QAbstractAnimation> _fade_in;
