@@ -530,6 +530,43 @@ private Q_SLOTS:
                 0.01);
     }
 
+    // The card rises by whole device pixels from its place, wherever that falls on the pixel
+    // grid, so its parts keep the pictures they show at rest; a new place during the rise is
+    // where it ends.
+    void rise_moves_by_whole_device_pixels_data() {
+        QTest::addColumn<qreal>("view_scale");
+        QTest::addColumn<qreal>("screen_height");
+        QTest::addColumn<qreal>("moved_to");
+        QTest::newRow("window at the base size") << 1.0 << 719.3 << 0.0;
+        QTest::newRow("window one and a half times") << 1.5 << 720.0 << 0.0;
+        QTest::newRow("small phone window, placed anew") << 0.6 << 700.7 << 650.2;
+    }
+    void rise_moves_by_whole_device_pixels() {
+        QFETCH(qreal, view_scale);
+        QFETCH(qreal, screen_height);
+        QFETCH(qreal, moved_to);
+        const QTransform before = _stage->transform();
+        _stage->setTransform(QTransform::fromScale(view_scale, view_scale));
+        _screen->resize(1280, screen_height);
+        _panel->show_round(1, settlement_of({3, -3}), false, {}, NICKS);
+        QCoreApplication::processEvents();
+        PanelContainer* card = _panel->card();
+        const auto place = [&] { return (_panel->size().height() - card->size().height()) / 2; };
+        const qreal dpr = _stage->devicePixelRatioF();
+        QList<qreal> seen;
+        for (int frame = 0; frame < 100; ++frame) {
+            if (frame == 20 && moved_to > 0) _screen->resize(1280, moved_to);
+            step(0.004);
+            const qreal d = (card->y() - place()) * view_scale * dpr;
+            QVERIFY2(std::abs(d - std::round(d)) < 1e-6,
+                     qPrintable(QStringLiteral("frame %1 off by %2 device pixels").arg(frame).arg(d)));
+            if (!seen.contains(std::round(d))) seen << std::round(d);
+        }
+        QVERIFY(seen.size() > 3);  // it did rise
+        QCOMPARE(card->y(), place());
+        _stage->setTransform(before);
+    }
+
     void pop_in() {
         _panel->show_round(1, settlement_of({3, -3}), false, {}, NICKS);
         QCoreApplication::processEvents();

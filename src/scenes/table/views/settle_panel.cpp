@@ -9,6 +9,7 @@
 #include "stage/backdrop.h"
 #include "stage/box_container.h"
 #include "stage/button.h"
+#include "stage/device_pixels.h"
 #include "stage/frame_clock.h"
 #include "stage/label.h"
 #include "stage/nodes.h"
@@ -583,7 +584,12 @@ void SettlePanel::pop_in() {
     _card->setOpacity(0);
     _card->setY(_card_y + RISE);
     _dim_in = Tween::fade(_backdrop, 1.0, Motion::SETTLE_DIM);
-    _rise = Tween::property(_card, "y", _card_y, Motion::SETTLE_RISE);
+    // By whole device pixels from the card's place, so that its labels, boxes and tiles keep
+    // the pictures they show at rest instead of having them drawn anew at each sub-pixel step.
+    // The place is read at every step: a card placed anew meanwhile rises to its new place.
+    _rise = Tween::value(_card, RISE, 0.0, Motion::SETTLE_RISE, [this](const QVariant& v) {
+        _card->setY(_card_y + DevicePixels::whole_pixels(_card, QPointF(0, v.toReal())).y());
+    });
     _fade_in = Tween::fade(_card, 1.0, Motion::SETTLE_FADE);
 }
 
@@ -616,10 +622,7 @@ void SettlePanel::place_card() {
     _card_y = (size().height() - s.height()) / 2;
     _card->setX((size().width() - s.width()) / 2);
     // A rise under way goes on to the new place; otherwise the card stands there now.
-    if (_rise && _rise->state() == QAbstractAnimation::Running)
-        _rise->setEndValue(_card_y);
-    else
-        _card->setY(_card_y);
+    if (!_rise || _rise->state() != QAbstractAnimation::Running) _card->setY(_card_y);
 }
 
 void SettlePanel::resizeEvent(QGraphicsSceneResizeEvent* event) {

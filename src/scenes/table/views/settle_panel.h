@@ -18,7 +18,7 @@ class Button;
 class Label;
 class PanelContainer;
 class QAbstractAnimation;
-class QPropertyAnimation;
+class QVariantAnimation;
 
 // The result card over the whole table: one round (title from the winning patterns, a drawn
 // round or an escape; each seat's points, kong points, running total and money; the hands laid
@@ -156,6 +156,6 @@ private:
     QSizeF _placed;     // the card's size when it was last placed
     int _cards = 0;     // cards shown so far, so a listener's new card is not hidden under it
     QPointer<QAbstractAnimation> _dim_in;
-    QPointer<QPropertyAnimation> _rise;
+    QPointer<QVariantAnimation> _rise;
     QPointer<QAbstractAnimation> _fade_in;
 };
