@@ -2,6 +2,7 @@
 // targeting presses, the pulse clock and the phone zoom.
 #include "scenes/table/views/seat_view.h"
 #include "stage/box_container.h"
+#include "stage/paint_cache.h"
 #include "support/services_rig.h"
 #include "ui/input/phone_text.h"
 #include "ui/overlay/ui.h"
@@ -15,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -213,6 +215,27 @@ private Q_SLOTS:
         v->set_empty();
         img = render(scene, v);
         QVERIFY(!near(at(img, UP - 1.0, ring), glow, 80));
+    }
+
+    // The pulse changes only how strongly its rings are laid on: every frame of it draws from
+    // the pictures the first one made, and it still visibly pulses.
+    void pulse_frames_reuse_their_pictures() {
+        QGraphicsScene scene;
+        auto* v = new SeatView;
+        scene.addItem(v);
+        v->set_player(QStringLiteral("阿明"), 0, 0);
+        v->set_turn(true, -1, false);
+        v->set_targetable(true);
+        (void)render(scene, v);
+        const quint64 made = PaintCache::renders();
+        QList<int> reds;
+        for (int frame = 0; frame < 12; ++frame) {
+            frames().step(SeatView::PULSE_PERIOD / 12);
+            reds << at(render(scene, v), UP - 1.0, 28 + 6).red();
+        }
+        QCOMPARE(PaintCache::renders(), made);
+        const auto [low, high] = std::minmax_element(reds.begin(), reds.end());
+        QVERIFY2(*high - *low > 40, qPrintable(QStringLiteral("%1 to %2").arg(*low).arg(*high)));
     }
 
     void targeting_takes_presses_only_while_on() {

@@ -331,12 +331,21 @@ void SeatView::paint_rings(QPainter* p) const {
     if (_empty) return;
     const Geometry g = geometry();
     const double wave = 0.5 + 0.5 * std::sin(TAU * _pulse_t / PULSE_PERIOD);
-    if (_targetable) ring(p, g.center, g.r + 4, Colors::at_alpha(GOLD, 0.55 + 0.45 * wave), 3.5);
+    const auto kept = [&](PaintCache& picture, qreal radius, const QColor& color, qreal width, qreal alpha) {
+        const qreal reach = radius + width;
+        const QRectF area(g.center - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach));
+        p->save();
+        p->setOpacity(p->opacity() * alpha);
+        picture.paint(p, area, qHashMulti(g.center.x(), g.center.y(), radius, width, color.rgba()),
+                      [&](QPainter* q) { ring(q, g.center, radius, color, width); });
+        p->restore();
+    };
+    if (_targetable) kept(_pulse_pictures[0], g.r + 4, GOLD, 3.5, 0.55 + 0.45 * wave);
     if (_active) {
-        ring(p, g.center, g.r + 3, Colors::at_alpha(TURN_GLOW, 0.6 * (0.4 + 0.5 * wave)), 6);
+        kept(_pulse_pictures[1], g.r + 3, TURN_GLOW, 6, 0.6 * (0.4 + 0.5 * wave));
         const QColor arc = _urgent ? RED : TURN_GLOW;
         if (_ratio < 0) {
-            ring(p, g.center, g.r + 3, arc, 3);
+            kept(_turn_picture, g.r + 3, arc, 3, 1.0);
         } else {
             const qreal rr = g.r + 3;
             p->setPen(QPen(arc, 3, Qt::SolidLine, Qt::FlatCap));

@@ -2,6 +2,7 @@
 
 #include "scenes/common/seat_colors.h"
 #include "stage/control.h"
+#include "stage/paint_cache.h"
 
 #include <QMetaObject>
 #include <QPointF>
@@ -99,6 +100,10 @@ private:
 
     PaintLayer* _back;
     PaintLayer* _rings;
+    // The pulsing rings at full strength, laid on at the pulse's opacity: a wide smoothed
+    // stroke drawn anew every frame is most of a still board's paint. Then the full turn ring.
+    mutable PaintCache _pulse_pictures[2];
+    mutable PaintCache _turn_picture;
     PaintLayer* _front;
     PaintLayer* _score_layer;
     bool _compact = false;
