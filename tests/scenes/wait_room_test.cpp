@@ -8,6 +8,7 @@
 #include "core/session.h"
 #include "devserver/dev_server.h"
 #include "net/cmd.h"
+#include "net/net.h"
 #include "scene_rig.h"
 #include "scenes/table/waiting/seat_spot.h"
 #include "scenes/table/waiting/table_art.h"
@@ -143,6 +144,17 @@ class WaitRoomTest : public QObject {
         _rig->settle(2);
     }
     bool wait(const std::function<bool()>& done) { return _rig->pump_paced(done, 10000); }
+    // Every reply the server sent so far has reached the screen: a request sent now comes back
+    // after them on the one line. A fixed number of frames is not enough on a loaded machine.
+    bool replies_in() {
+        bool done = false;
+        auto ask = [](bool* answered) -> QCoro::Task<> {
+            (void)co_await Net::instance().request(Cmd::USER_INFO_REQ, nullptr);
+            *answered = true;
+        };
+        auto task = ask(&done);
+        return wait([&] { return done; });
+    }
     void shot(const QString& name) {
         _rig->settle(3);
         QDir().mkpath(SHOT_DIR);
@@ -333,6 +345,7 @@ private Q_SLOTS:
         _sound->played.clear();
         click(_wait->ready_button());
         QVERIFY(wait([&] { return desk.got.size() == 1; }));
+        QVERIFY(replies_in());
         rig().settle(10);
         // Past the request's time-out.
         if (ret < 0) rig().run(9);
@@ -363,6 +376,7 @@ private Q_SLOTS:
         QSignalSpy left(_wait, &WaitRoom::left);
         click(_wait->leave_button());
         QVERIFY(wait([&] { return desk.got.size() == 1; }));
+        QVERIFY(replies_in());
         rig().settle(10);
         if (ret < 0) rig().run(9);
         QCOMPARE(left.size(), ret == SUCCESS ? 1 : 0);
