@@ -26,6 +26,7 @@
 
 #include <QDir>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -428,10 +429,11 @@ private Q_SLOTS:
         click(rig(), rig().find("RoomCode"));
         rig().settle(3);
         type(lobby, "999999");
+        // It goes while the join is under way and comes back with the refusal, which a slow
+        // machine may bring within the frame of the press.
+        QSignalSpy shown(lobby->keypad(), &QGraphicsObject::visibleChanged);
         click(rig(), lobby->keypad()->join_button());
-        rig().settle(1);
-        QVERIFY(!lobby->keypad()->isVisible());
-        QVERIFY(rig().pump([&] { return lobby->keypad()->isVisible(); }));
+        QVERIFY(rig().pump([&] { return shown.size() >= 2 && lobby->keypad()->isVisible(); }));
         QVERIFY(rig().has_toast(QStringLiteral("加入失败：%1").arg(RetText::of(ROOM_NOT_FOUND)), "warn"));
         QCOMPARE(lobby->keypad()->code(), QStringLiteral("999999"));
         QCOMPARE(path(), GameLobbyScene::PATH);
