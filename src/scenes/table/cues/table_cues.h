@@ -10,6 +10,8 @@
 #include <functional>
 
 class QAbstractAnimation;
+class QGraphicsObject;
+class QSequentialAnimationGroup;
 class TableScene;
 class TileView;
 
@@ -19,9 +21,6 @@ class TileView;
 // claims and wins shake the board, and a win dims the losers' rivers. It decides nothing about
 // the game. Every tween runs at the screen's cue_speed; each motion ends by itself, and
 // finish() ends them all at once from here, so that no stopped tween leaves a tile hidden.
-class QGraphicsObject;
-class QSequentialAnimationGroup;
-
 class TableCues : public QObject {
     Q_OBJECT
 public:
