@@ -16,7 +16,6 @@
 #include "core/user_files.h"
 #include "net/cmd.h"
 #include "net/net.h"
-#include "scenes/common/tile_view.h"
 #include "scenes/lobby/card_grid.h"
 #include "scenes/lobby/hall_scene.h"
 #include "scenes/table/table_flow.h"
@@ -25,8 +24,6 @@
 #include "scenes/table/views/settle_panel.h"
 #include "stage/button.h"
 #include "stage/stage.h"
-#include "stage/style_box.h"
-#include "stage/texture_cache.h"
 #include "support/app_at_table.h"
 #include "support/devserver_process.h"
 #include "support/seat_view_diff.h"
@@ -38,7 +35,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QGraphicsScene>
 #include <QJsonArray>
 #include <QPointer>
 #include <QTest>
@@ -363,15 +359,12 @@ private Q_SLOTS:
             const double mb = resident_mb();
             if (match == 1) first_mb = mb;
             qInfo(
-                "[soak] match %d: %lld ms, %lld events, %d drops%s, resident %.1f MB, heap %.1f MB, "
-                "%d items; kept: tile pictures %lld KiB, art %lld KiB, shadows %lld KiB",
+                "[soak] match %d: %lld ms, %lld events, %d drops%s, resident %.1f MB, heap %.1f MB, %s",
                 match, took.elapsed(), latest, drops - drops_before,
                 cut_off     ? ", ended while cut off: the hall's notice instead of its card"
                 : !verified ? ", ended before the table was compared again"
                             : "",
-                mb, heap_mb(), int(app->stage().scene()->items().size()),
-                qint64(TileView::pictures_kept_kib()), qint64(TextureCache::kept_kib()),
-                qint64(StyleBox::shadows_kept_kib()));
+                mb, heap_mb(), qPrintable(kept_by(*app->stage().scene())));
         }
 
         // Every match was recorded as finished by the server, once.

@@ -10,15 +10,12 @@
 #include "core/session.h"
 #include "core/table_state.h"
 #include "core/user_files.h"
-#include "scenes/common/tile_view.h"
 #include "scenes/table/table_flow.h"
 #include "scenes/table/table_intake.h"
 #include "scenes/table/table_scene.h"
 #include "scenes/table/views/settle_panel.h"
 #include "stage/button.h"
 #include "stage/stage.h"
-#include "stage/style_box.h"
-#include "stage/texture_cache.h"
 #include "support/app_at_table.h"
 #include "support/devserver_process.h"
 #include "support/seat_view_diff.h"
@@ -131,10 +128,9 @@ private Q_SLOTS:
             const double mb = resident_mb();
             if (match == WARM_MATCH) warm_mb = mb;
             qInfo("[soak] match %d: %lld ms (table after %lld ms), %lld events, resident %.1f MB, "
-                  "heap %.1f MB, %d items; kept: tile pictures %lld KiB, art %lld KiB, shadows %lld KiB",
+                  "heap %.1f MB, %s",
                   match, took.elapsed(), opened_ms, played.latest, mb, heap_mb(),
-                  int(app->stage().scene()->items().size()), qint64(TileView::pictures_kept_kib()),
-                  qint64(TextureCache::kept_kib()), qint64(StyleBox::shadows_kept_kib()));
+                  qPrintable(kept_by(*app->stage().scene())));
         }
 
         // Every match was recorded as finished by the server.

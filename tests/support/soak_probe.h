@@ -1,11 +1,16 @@
 #pragma once
 // What long runs of the program in one process measure and how they speed it up: its resident
-// memory and heap, and a clock that runs faster than the system's.
+// memory and heap, what its caches keep, and a clock that runs faster than the system's.
 #include "core/clock.h"
+#include "scenes/common/tile_view.h"
+#include "stage/style_box.h"
+#include "stage/texture_cache.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QGraphicsScene>
 #include <QList>
+#include <QString>
 
 #include <malloc.h>
 #include <unistd.h>
@@ -43,6 +48,15 @@ inline double resident_mb() {
 inline double heap_mb() {
     const struct mallinfo2 m = mallinfo2();
     return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
+// The scene's items and what the picture caches keep, for a line of the soak's log.
+inline QString kept_by(const QGraphicsScene& scene) {
+    return QStringLiteral("%1 items; kept: tile pictures %2 KiB, art %3 KiB, shadows %4 KiB")
+        .arg(scene.items().size())
+        .arg(TileView::pictures_kept_kib())
+        .arg(TextureCache::kept_kib())
+        .arg(StyleBox::shadows_kept_kib());
 }
 
 // The system's clock, sped up: its timers fire and its time moves `pace` times as fast.
